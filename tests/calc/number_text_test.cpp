@@ -1,0 +1,142 @@
+#include "calc/calc_failure.h"
+#include "calc/number_text.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+
+namespace {
+
+using calc::CalcFailure;
+using calc::FailureKind;
+using calc::FormatFieldNumber;
+using calc::ParseFieldNumber;
+
+struct Accepted {
+    const char* name;
+    std::string text;
+    double value;
+};
+
+TEST(ParseFieldNumber, AcceptsTheFieldGrammar)
+{
+    const Accepted rows[] = {
+        {"blanks-around", " 95 ", 95},
+        {"tabs-around", "\t70\t", 70},
+        {"exponent", "1.5e1", 15},
+        {"upper-exponent-signed", "25E-1", 2.5},
+        {"exponent-plus", "1e+3", 1000},
+        {"leading-point", ".01575", 0.01575},
+        {"trailing-point", "5.", 5},
+        {"plus-sign", "+4.18", 4.18},
+        {"minus-sign", "-0.5", -0.5},
+        {"leading-zeros", "007", 7},
+        {"zero-exponent-huge", "0e99999", 0},
+        {"subnormal", "1e-320", 1e-320},
+        {"underflow-to-zero", "1e-400", 0},
+        {"long-fraction", "0.1000000000000000055511151231257827", 0.1},
+        {"largest-double", "1.7976931348623157e308", std::numeric_limits<double>::max()},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(ParseFieldNumber(row.text), row.value);
+    }
+}
+
+TEST(ParseFieldNumber, UnderflowKeepsTheSign)
+{
+    const double v = ParseFieldNumber("-1e-999999999999");
+    EXPECT_EQ(v, 0);
+    EXPECT_TRUE(std::signbit(v));
+}
+
+TEST(ParseFieldNumber, RejectsEverythingElse)
+{
+    const char* rows[] = {
+        "", " ", "\t", "-", "+", ".", "-.", "e5", ".e5", "1e", "1e+", "1.2.3", "1,5", "1 000", "+-1",
+        "--1", "1e5.5", "inf", "-inf", "nan", "infinity", "0x10", "0x1p3", "12abc", "１２", "1e999",
+        "-1e999", "2e308", "1e99999999999999999999", "\xE5\x8F\x8C", "5\n", "\n5",
+    };
+    for (const char* text : rows) {
+        SCOPED_TRACE(testing::Message() << '"' << text << '"');
+        try {
+            ParseFieldNumber(text);
+            ADD_FAILURE() << "accepted";
+        } catch (const CalcFailure& failure) {
+            EXPECT_EQ(failure.kind(), FailureKind::Conversion);
+        }
+    }
+}
+
+TEST(ParseFieldNumber, EmbeddedNulIsNotAnEnd)
+{
+    EXPECT_THROW(ParseFieldNumber(std::string("5\0", 2)), CalcFailure);
+}
+
+TEST(FormatFieldNumber, WritesFieldText)
+{
+    const struct {
+        const char* name;
+        double value;
+        const char* text;
+    } rows[] = {
+        {"half", 0.5, "0.5"},
+        {"hundred", 100, "100"},
+        {"whole", 2.0, "2"},
+        {"third", 1.0 / 3, "0.333333333333333"},
+        {"negative", -144, "-144"},
+        {"negative-zero", -0.0, "0"},
+        {"fifteen-digits", 123456789.012345678, "123456789.012346"},
+        {"smallest-plain", 1e-4, "0.0001"},
+        {"below-plain", 1e-5, "1E-05"},
+        {"largest-plain", 999999999999999.0, "999999999999999"},
+        {"rounds-into-exponent", 999999999999999.9, "1E+15"},
+        {"large", 1.5e300, "1.5E+300"},
+        {"largest-double-stays-readable", -1.7976931348623157e308, "-1.79769313486231E+308"},
+        {"flow", 95.69377990430622, "95.6937799043062"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(FormatFieldNumber(row.value), row.text);
+    }
+}
+
+TEST(FormatFieldNumber, RoundTripsThroughTheParser)
+{
+    const double values[] = {0.1, 1.0 / 3, 2.0 / 3, 95.69377990430622, 1e-300, 4.9e-324, 1e-5,
+        123456.789, -0.000123456789012345678, 1.7976931348623157e308, 143.540669856459};
+    for (double value : values) {
+        const std::string text = FormatFieldNumber(value);
+        SCOPED_TRACE(text);
+        const double back = ParseFieldNumber(text);
+        EXPECT_EQ(FormatFieldNumber(back), text);
+        EXPECT_NEAR(back, value, std::abs(value) * 1e-14);
+    }
+}
+
+// The examples in the header comments of number_text.h and calc_failure.h.
+TEST(NumberTextHeader, CommentExamples)
+{
+    EXPECT_EQ(ParseFieldNumber(" 95 "), 95);
+    EXPECT_EQ(ParseFieldNumber("1.5e1"), 15);
+    EXPECT_EQ(ParseFieldNumber(".01575"), 0.01575);
+    EXPECT_THROW(ParseFieldNumber("-"), CalcFailure);
+    EXPECT_EQ(FormatFieldNumber(0.5), "0.5");
+    EXPECT_EQ(FormatFieldNumber(100), "100");
+    EXPECT_EQ(FormatFieldNumber(1.0 / 3), "0.333333333333333");
+    EXPECT_EQ(FormatFieldNumber(-0.0), "0");
+    EXPECT_EQ(FormatFieldNumber(1e15), "1E+15");
+    EXPECT_EQ(FormatFieldNumber(0.00001), "1E-05");
+}
+
+TEST(CalcFailure, NamesItsKind)
+{
+    const CalcFailure failure(FailureKind::DivisionByZero);
+    EXPECT_EQ(failure.kind(), FailureKind::DivisionByZero);
+    EXPECT_STREQ(failure.what(), "division by zero");
+    EXPECT_EQ(calc::failureKindName(FailureKind::Conversion), "conversion failure");
+}
+
+} // namespace
