@@ -4,6 +4,17 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/install-deps.sh
-
 cmake --preset release
 cmake --build --preset release --target pipecalc
+
+if [ "$(uname -s)" = Linux ] && [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+    cat >&2 <<'MSG'
+No display: pipecalc is a desktop program and needs a graphical session.
+Run this command in a terminal of your desktop, or log in with `ssh -X` so that
+the window opens on your screen. To try it without a screen, start a virtual one
+and take a picture of it: scripts/screenshot.sh (after one build).
+MSG
+    exit 2
+fi
+
+exec build/release/app/pipecalc

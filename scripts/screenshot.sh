@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Makes docs/screenshot.png: the calculator on its own Xvfb, with a load and a
+# length typed in. Usage: scripts/screenshot.sh [path/to/pipecalc] [output.png]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+program=${1:-build/release/app/pipecalc}
+output=${2:-docs/screenshot.png}
+[ -x "$program" ] || { echo "build it first: scripts/run.sh, or cmake --build --preset release" >&2; exit 1; }
+
+work=$(mktemp -d)
+pids=()
+cleanup() {
+    # The program first, then its X server.
+    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null || true; sleep 0.2; done
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+pids+=($!)
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+export DISPLAY=":$(head -n1 "$work/display")"
+export QT_QPA_PLATFORM=xcb
+
+"$program" &
+pids+=($!)
+window=$(xdotool search --sync --onlyvisible --name '^HEAT  PIPE LINES CALCULATION$' | head -n1)
+xdotool windowfocus --sync "$window"
+xdotool type --delay 20 "100"
+xdotool key Tab ctrl+a
+xdotool type --delay 20 "100"
+sleep 0.5
+import -window "$window" "$output"
+echo "wrote $output"

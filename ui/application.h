@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QApplication>
+
+#include <functional>
+
+class QSocketNotifier;
+
+// The calculator's application object. It is the last line of defence: an
+// exception that no handler caught would otherwise leave Qt's event loop and end
+// the program without a word. Here it is reported, and then the program ends.
+class Application : public QApplication {
+    Q_OBJECT
+
+public:
+    Application(int& argc, char** argv);
+    ~Application() override;
+
+    bool notify(QObject* receiver, QEvent* event) override;
+
+    // What is done with an unexpected failure's message. By default a message box,
+    // then the event loop ends with a failure status; tests answer it themselves.
+    using FailureReporter = std::function<void(const QString& message)>;
+    void setFailureReporter(FailureReporter reporter);
+
+    // Lets SIGTERM, SIGINT and SIGHUP end the event loop normally, so the program
+    // closes its window and exits with status 0 instead of being killed.
+    void quitOnTerminationSignals();
+
+private:
+    void reportUnexpected(const QString& message);
+
+    FailureReporter m_reporter;
+    QSocketNotifier* m_signalNotifier = nullptr;
+};
