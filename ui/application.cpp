@@ -73,7 +73,7 @@ void Application::reportUnexpected(const QString& message)
         return;
     }
     QMessageBox::critical(nullptr, applicationDisplayName(), message);
-    exit(EXIT_FAILURE);
+    QCoreApplication::exit(EXIT_FAILURE);
 }
 
 void Application::quitOnTerminationSignals()
