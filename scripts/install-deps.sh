@@ -9,6 +9,7 @@ packages=(
     qt6-base-dev
     fonts-arphic-ukai fonts-wqy-microhei fonts-liberation
     xvfb xauth x11-utils xdotool xclip imagemagick
+    desktop-file-utils appstream file dpkg-dev
 )
 packages+=("$@")
 

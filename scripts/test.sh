@@ -8,3 +8,6 @@ scripts/install-deps.sh
 cmake --preset debug
 cmake --build --preset debug
 ctest --preset debug
+
+# The Debian package: builds it and lists its contents and dependencies.
+scripts/test-package.sh

@@ -35,6 +35,8 @@ Application::Application(int& argc, char** argv)
 {
     setApplicationName(QStringLiteral("pipecalc"));
     setApplicationDisplayName(QStringLiteral("HEAT  PIPE LINES CALCULATION"));
+    // Lets a desktop match the window to its launcher and icon.
+    setDesktopFileName(QStringLiteral("io.github.pipecalc.PipeCalc"));
 }
 
 Application::~Application()

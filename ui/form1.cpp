@@ -6,6 +6,7 @@
 #include "ui/appearance.h"
 
 #include <QComboBox>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -97,6 +98,10 @@ Form1::~Form1()
 void Form1::createControls()
 {
     setWindowTitle(kCaption);
+    QIcon icon;
+    icon.addFile(QStringLiteral(":/icons/16x16/io.github.pipecalc.PipeCalc.png"));
+    icon.addFile(QStringLiteral(":/icons/32x32/io.github.pipecalc.PipeCalc.png"));
+    setWindowIcon(icon);
     setFixedSize(pixels(kClientWidthTwips), pixels(kClientHeightTwips));
     setFont(formFont(kSongFamily, kWindowFontPoints));
     setAutoFillBackground(true);

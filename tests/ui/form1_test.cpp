@@ -130,6 +130,7 @@ void Form1Test::startsWithItsInitialTexts()
     QCOMPARE(comll->currentIndex(), -1);
 
     QCOMPARE(form.windowTitle(), QStringLiteral("HEAT  PIPE LINES CALCULATION"));
+    QCOMPARE(form.windowIcon().availableSizes(), QList<QSize>({QSize(16, 16), QSize(32, 32)}));
     QCOMPARE(form.focusWidget(), form.findChild<QLineEdit*>("Textload1"));
 
     // From no chosen entry, the first Down key chooses the first entry.

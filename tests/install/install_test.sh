@@ -1,0 +1,111 @@
+#!/usr/bin/env bash
+# install_test.sh CMAKE BUILD_DIR APP_ID VERSION
+#
+# Installs BUILD_DIR into a temporary prefix and checks that a desktop finds
+# everything it needs there, that the files agree with one another, and that the
+# installed program starts, keeps running and ends cleanly on SIGTERM.
+set -euo pipefail
+
+cmake=$1 build=$2 id=$3 version=$4
+
+prefix=$(mktemp -d)
+app_pid=
+cleanup() {
+    if [ -n "$app_pid" ]; then kill -KILL "$app_pid" 2>/dev/null || true; fi
+    rm -rf "$prefix"
+}
+trap cleanup EXIT
+
+failures=0
+fail() {
+    echo "FAIL: $*" >&2
+    failures=$((failures + 1))
+}
+
+install_log=$prefix/install.log
+"$cmake" --install "$build" --prefix "$prefix" >"$install_log" 2>&1 || { cat "$install_log" >&2; exit 1; }
+
+bin=$prefix/bin/pipecalc
+desktop=$prefix/share/applications/$id.desktop
+metainfo=$prefix/share/metainfo/$id.metainfo.xml
+icons=$prefix/share/icons/hicolor
+
+# Everything is there.
+[ -x "$bin" ] || fail "no executable $bin"
+for f in "$desktop" "$metainfo" "$icons/scalable/apps/$id.svg" \
+         "$icons/16x16/apps/$id.png" "$icons/32x32/apps/$id.png"; do
+    [ -s "$f" ] || fail "missing or empty: ${f#"$prefix"/}"
+done
+[ "$failures" -eq 0 ] || exit 1
+
+# Each file is valid on its own.
+desktop-file-validate "$desktop" || fail "desktop-file-validate rejects ${desktop#"$prefix"/}"
+appstreamcli validate --no-net "$metainfo" || fail "appstreamcli rejects ${metainfo#"$prefix"/}"
+for size in 16 32; do
+    png=$icons/${size}x${size}/apps/$id.png
+    kind=$(file -b "$png")
+    case $kind in
+        "PNG image data, $size x $size,"*) ;;
+        *) fail "${png#"$prefix"/} is not a $size x $size PNG: $kind" ;;
+    esac
+done
+case $(head -c 512 "$icons/scalable/apps/$id.svg") in
+    *"<svg"*) ;;
+    *) fail "the scalable icon is not an SVG" ;;
+esac
+
+# The files name one another: the launcher starts the installed program and
+# shows the installed icon; the metainfo describes this launcher and program,
+# and its newest release is this version.
+desktop_key() { sed -n "s/^$1=//p" "$desktop"; }
+[ "$(desktop_key Exec)" = pipecalc ] || fail "Exec is '$(desktop_key Exec)', not pipecalc"
+[ "$(desktop_key Icon)" = "$id" ] || fail "Icon is '$(desktop_key Icon)', not $id"
+metainfo_tag() { sed -n "s:.*<$1[^>]*>\([^<]*\)</$1>.*:\1:p" "$metainfo" | head -n 1; }
+[ "$(metainfo_tag id)" = "$id" ] || fail "metainfo id is '$(metainfo_tag id)', not $id"
+[ "$(metainfo_tag launchable)" = "$id.desktop" ] || fail "metainfo launches '$(metainfo_tag launchable)', not $id.desktop"
+[ "$(metainfo_tag binary)" = pipecalc ] || fail "metainfo provides '$(metainfo_tag binary)', not pipecalc"
+release=$(sed -n 's/.*<release [^>]*version="\([^"]*\)".*/\1/p' "$metainfo" | head -n 1)
+[ "$release" = "$version" ] || fail "the newest release in the metainfo is '$release', the project is $version"
+
+# The installed program must not reach back into the build tree for libraries.
+if readelf -d "$bin" | grep -E '\((RPATH|RUNPATH)\)' | grep -qF "$build"; then
+    fail "the installed program still has the build tree in its library path"
+fi
+
+# The installed program starts and keeps running. Started from an empty folder,
+# so that it depends on nothing beside it.
+log=$prefix/run.log
+(cd "$prefix" && exec env QT_QPA_PLATFORM=offscreen "$bin") >"$log" 2>&1 &
+app_pid=$!
+sleep 1
+if ! kill -0 "$app_pid" 2>/dev/null; then
+    wait "$app_pid" && status=0 || status=$?
+    app_pid=
+    fail "the program ended by itself within a second, status $status"
+    cat "$log" >&2
+    exit 1
+fi
+
+# SIGTERM ends it cleanly: the program turns the signal into the end of its
+# event loop, so it closes its window, tears everything down and exits with 0.
+# 143 (128 + SIGTERM) means the signal's default action killed it instead; a
+# crash while ending, an error status or ignoring the signal fail as well.
+kill -TERM "$app_pid"
+for _ in $(seq 50); do
+    kill -0 "$app_pid" 2>/dev/null || break
+    sleep 0.1
+done
+if kill -0 "$app_pid" 2>/dev/null; then
+    fail "the program was still running 5 s after SIGTERM"
+    cat "$log" >&2
+    exit 1
+fi
+wait "$app_pid" && status=0 || status=$?
+app_pid=
+if [ "$status" -ne 0 ]; then
+    fail "the program ended with status $status after SIGTERM, not 0"
+    cat "$log" >&2
+fi
+
+[ "$failures" -eq 0 ] || exit 1
+echo "installed and started: $id $version"
