@@ -76,6 +76,7 @@ private slots:
     void triggers();
     void choosingADiameterRecalculatesOnce();
     void typingADiameterRecalculatesPerNumber();
+    void returnAndTabAfterTypingStartNothing();
     void typedRunCountCountsOnTheNextEdit();
     void failedCalculationWritesNothing();
     void equalTemperaturesChangeNothing();
@@ -252,6 +253,35 @@ void Form1Test::typingADiameterRecalculatesPerNumber()
     QCOMPARE(counter.writes().size(), 2);
     QVERIFY(counter.writes().at(0).startsWith("V=0.5M/S"));
     QVERIFY(counter.writes().at(1).startsWith("V=0.44M/S"));
+}
+
+void Form1Test::returnAndTabAfterTypingStartNothing()
+{
+    Form1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QTest::keyClicks(form.findChild<QLineEdit*>("Textload1"), "100");
+    auto* comD = form.findChild<QComboBox*>("ComD");
+    auto* runs = form.findChild<QComboBox*>("Comll");
+    comD->lineEdit()->setFocus();
+    clearAndType(comD->lineEdit(), "");
+    WriteCounter counter(form.findChild<QLineEdit*>("txtr"));
+
+    // An entry's text typed by hand: each key that makes a diameter recalculates
+    // ("0.06" and "0.068"); Return and leaving the box do not count as a choice.
+    typeText(comD->lineEdit(), "0.068");
+    QCOMPARE(counter.writes().size(), 2);
+    QTest::keyClick(comD->lineEdit(), Qt::Key_Return);
+    QTest::keyClick(comD->lineEdit(), Qt::Key_Tab);
+    QVERIFY(!comD->hasFocus());
+
+    runs->lineEdit()->setFocus();
+    clearAndType(runs->lineEdit(), "单");
+    QTest::keyClick(runs->lineEdit(), Qt::Key_Return);
+    QTest::keyClick(runs->lineEdit(), Qt::Key_Tab);
+    QCOMPARE(counter.writes().size(), 2);
+    QCOMPARE(comD->currentIndex(), -1);
+    QCOMPARE(runs->currentIndex(), -1);
 }
 
 void Form1Test::typedRunCountCountsOnTheNextEdit()
