@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Builds everything with the address and undefined-behaviour sanitizers (the asan
+# preset) and runs the whole test suite there, the window tests included.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+scripts/install-deps.sh
+
+cmake --preset asan
+cmake --build --preset asan
+ctest --preset asan
