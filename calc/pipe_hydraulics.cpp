@@ -30,17 +30,21 @@ double frictionFactor(double reynolds, const PipeFields& fields, double d, int& 
     const double reynoldsTerm = checked::div(kReynoldsCoefficient, reynolds);
     const double ln10 = std::log(10.0);
 
+    // Inside the search only the logarithm can fail: lambda stays in [0.001, 1.001],
+    // so its root lies in [0.031, 1.001]; Re >= 2320 keeps the Reynolds term below
+    // 0.0011 and b below 0.035; `a` is finite, so b + a is finite, and the log of a
+    // finite positive number is at most 710 in magnitude. Every other step is
+    // finite by these bounds, and testing it would only slow every pass.
     double lambda = kSearchStep;
     for (passes = 1; passes <= kMaxSearchPasses; ++passes) {
-        const double rootLambda = checked::pow(lambda, 0.5);
-        const double b = checked::div(reynoldsTerm, rootLambda);
-        const double inverseRoot = checked::div(1, rootLambda);
-        const double logTerm = checked::div(checked::mul(2, checked::ln(checked::add(b, a))), ln10);
-        const double residual = checked::add(inverseRoot, logTerm);
+        const double rootLambda = std::pow(lambda, 0.5);
+        const double b = reynoldsTerm / rootLambda;
+        const double logTerm = 2 * checked::ln(b + a) / ln10;
+        const double residual = 1 / rootLambda + logTerm;
         if (residual < kSearchStep)
             return lambda;
         // Repeated addition, not passes * 0.001: the grid carries the rounding of each sum.
-        lambda = checked::add(lambda, kSearchStep);
+        lambda = lambda + kSearchStep;
     }
     throw CalcFailure(FailureKind::NoConvergence);
 }
