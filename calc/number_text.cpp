@@ -49,6 +49,29 @@ std::int64_t decimalMagnitude(std::string_view digits)
     return exponent - static_cast<std::int64_t>(firstNonZero - intEnd - 1);
 }
 
+// n ten-thousandths (n not 0, |n| below 10^15) in plain decimal form, without
+// trailing zeros: 4200 -> "0.42", -15 -> "-0.0015", 1000000 -> "100".
+std::string writeTenThousandths(std::int64_t n)
+{
+    std::array<char, 24> digits{};
+    const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), n < 0 ? -n : n).ptr;
+    std::string_view whole(digits.data(), static_cast<std::size_t>(end - digits.data()));
+    std::string fraction(4, '0');
+    const std::size_t fractionDigits = std::min<std::size_t>(whole.size(), 4);
+    whole.copy(fraction.data() + 4 - fractionDigits, fractionDigits, whole.size() - fractionDigits);
+    whole.remove_suffix(fractionDigits);
+    while (!fraction.empty() && fraction.back() == '0')
+        fraction.pop_back();
+
+    std::string text;
+    if (n < 0)
+        text.push_back('-');
+    text.append(whole.empty() ? std::string_view("0") : whole);
+    if (!fraction.empty())
+        text.append(".").append(fraction);
+    return text;
+}
+
 } // namespace
 
 double ParseFieldNumber(std::string_view text)
@@ -118,6 +141,16 @@ std::string FormatFieldNumber(double value)
     constexpr double kLargestReadable = 1.79769313486231e308;
     if (std::abs(value) > kLargestReadable)
         return value < 0 ? "-1.79769313486231E+308" : "1.79769313486231E+308";
+    // A whole number of ten-thousandths, as every rounded result and most typed
+    // values are, is written straight from that whole number, which is quick. When
+    // n / 10^4 rounds to the value, the decimal n * 10^-4 reads back as the value;
+    // with at most 15 digits it is then also the value's 15-digit rounding, since
+    // 15-digit decimals lie more than four doubles apart and no other can be nearer.
+    constexpr double kScale = 1e4;
+    const double scaled = std::nearbyint(value * kScale);
+    if (std::abs(scaled) < 1e15 && scaled / kScale == value)
+        return writeTenThousandths(static_cast<std::int64_t>(scaled));
+
     std::array<char, 32> buffer{};
     // %.15g rules: exponent form below 1e-4 and from 1e15, trailing zeros removed.
     const auto [end, ec] =

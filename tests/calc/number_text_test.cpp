@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <charconv>
 #include <cmath>
 #include <limits>
+#include <random>
 #include <string>
 
 namespace {
@@ -137,6 +140,59 @@ TEST(CalcFailure, NamesItsKind)
     EXPECT_EQ(failure.kind(), FailureKind::DivisionByZero);
     EXPECT_STREQ(failure.what(), "division by zero");
     EXPECT_EQ(calc::failureKindName(FailureKind::Conversion), "conversion failure");
+}
+
+} // namespace
+
+namespace {
+
+// The 15-digit rounding written the slow, obvious way: %.15g rules.
+std::string referenceFormat(double value)
+{
+    if (value == 0)
+        return "0";
+    char buffer[40];
+    const auto end = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 15).ptr;
+    std::string text(buffer, end);
+    for (char& c : text)
+        if (c == 'e')
+            c = 'E';
+    return text;
+}
+
+TEST(FormatFieldNumber, AgreesWithFifteenDigitRoundingEverywhere)
+{
+    std::mt19937_64 random(20261213);
+    std::uniform_int_distribution<int> digits(1, 17);
+    std::uniform_int_distribution<int> exponents(-30, 30);
+    int checked = 0;
+    auto check = [&](double value) {
+        if (!std::isfinite(value) || std::abs(value) > 1.79769313486231e308)
+            return;
+        ASSERT_EQ(FormatFieldNumber(value), referenceFormat(value)) << std::hexfloat << value;
+        ++checked;
+    };
+    // Every bit pattern is as likely as any other: all magnitudes, subnormals too.
+    for (int i = 0; i < 200000; ++i)
+        check(std::bit_cast<double>(random()));
+    // Decimal-looking values near the switch to exponent form and at every length.
+    for (int i = 0; i < 200000; ++i) {
+        const double mantissa = static_cast<double>(random() % 100000000000000000ULL);
+        const double value = mantissa * std::pow(10.0, exponents(random) - digits(random));
+        check(value);
+        check(std::nextafter(value, 0.0));
+        check(std::nextafter(value, 1e300));
+    }
+    // Whole numbers of hundredths and ten-thousandths, as the result line holds.
+    for (int k = -300000; k <= 300000; k += 7) {
+        check(k / 100.0);
+        check(k / 10000.0);
+        check(std::nextafter(k / 100.0, 0.0));
+    }
+    for (double edge : {1e15, 99999999999.9999, 100000000000.0001, 0.00015, -0.0001, 999999999999999.4, 999999999999999.5, 1e-4, 0.000099999999999999995, 1e-5, 5e-324,
+             2.2250738585072014e-308, 0.1, 100.0, 1.005})
+        check(edge);
+    EXPECT_GT(checked, 500000);
 }
 
 } // namespace
