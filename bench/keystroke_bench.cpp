@@ -91,7 +91,7 @@ void BM_KeystrokePlain(benchmark::State& state)
 BENCHMARK(BM_KeystrokePlain);
 
 // The core right after Qt has filled an image, as the window's repaints do: the
-// state the program's calculations run in (see bench/vector_state.h), with the
+// state the program's calculations run in (see ui/vector_state.h), with the
 // floor measured the same way.
 void fillAsARepaintDoes()
 {

@@ -4,7 +4,7 @@
 #include "bench/pipe_bench.h"
 
 #include "bench/bare_hydraulics.h"
-#include "bench/vector_state.h"
+#include "ui/vector_state.h"
 #include "calc/calc_failure.h"
 #include "calc/pipe_hydraulics.h"
 
@@ -65,21 +65,21 @@ namespace {
 
 void BM_PipeWorkedExample(benchmark::State& state)
 {
-    startWithCleanVectorState();
+    vector_state::clearUpperHalves();
     workedExample(state);
 }
 BENCHMARK(BM_PipeWorkedExample);
 
 void BM_PipeBareLoop(benchmark::State& state)
 {
-    startWithCleanVectorState();
+    vector_state::clearUpperHalves();
     bareLoop(state);
 }
 BENCHMARK(BM_PipeBareLoop);
 
 void BM_PipeWorstBounded(benchmark::State& state)
 {
-    startWithCleanVectorState();
+    vector_state::clearUpperHalves();
     // Check, outside the timing, that the input really uses the whole bound: the
     // unbounded search needs more passes, and the core gives up.
     const BareResult unbounded = bareHydraulics(1000, 0.01575, 983.25, 0.018548, 100, 1.5, true);

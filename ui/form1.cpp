@@ -4,6 +4,7 @@
 #include "calc/design_flow.h"
 #include "calc/pipe_hydraulics.h"
 #include "ui/appearance.h"
+#include "ui/vector_state.h"
 
 #include <QComboBox>
 #include <QIcon>
@@ -254,6 +255,7 @@ void Form1::Command2_Click() { close(); }
 
 void Form1::CalcFlow()
 {
+    vector_state::clearUpperHalves(); // left dirty by Qt's last repaint
     const QByteArray t1 = fieldText(Textt1), t2 = fieldText(Textt2), load = fieldText(Textload1);
     // Writing the flow raises Textf's change: the hydraulics run inside this write.
     Textf->setText(QString::fromStdString(calc::designFlow({view(t1), view(t2), view(load)})));
@@ -262,6 +264,7 @@ void Form1::CalcFlow()
 
 void Form1::CalcPipe()
 {
+    vector_state::clearUpperHalves();
     const QByteArray g = fieldText(Textf), d = fieldText(ComD), rho = fieldText(Textr), k = fieldText(textk),
                      len = fieldText(Textlen), zeta = fieldText(Textr1), runs = fieldText(Comll);
     const std::string line = calc::pipeResultLine(

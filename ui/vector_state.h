@@ -1,29 +1,31 @@
 #pragma once
 
-// Qt 6.4's AVX2 fill routine in QtGui (used when an image or a backing store is
-// filled: at start-up and on every repaint) returns without VZEROUPPER, leaving
-// the upper halves of the vector registers in use. Until something clears them,
-// every SSE instruction, all of the core's arithmetic among them, pays for
-// preserving them: on the AVX-512 machine this was measured on, ten times over.
-// Each benchmark therefore says which state it runs in.
+// Qt 6.4's AVX2 fill routine in QtGui (used whenever an image or a backing store
+// is filled: at start-up and on every repaint) returns without VZEROUPPER,
+// leaving the upper halves of the vector registers in use. Until something
+// clears them, every SSE instruction, all of the calculations' arithmetic among
+// them, pays for preserving them: ten times over on an AVX-512 machine. The
+// window clears them before it calculates; the benchmarks say which state they
+// run in.
 
-#if defined(__x86_64__) && defined(__GNUC__)
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #include <immintrin.h>
 #endif
 
-namespace bench {
+namespace vector_state {
 
-#if defined(__x86_64__) && defined(__GNUC__)
-__attribute__((target("avx"))) inline void clearUpperHalves() { _mm256_zeroupper(); }
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+__attribute__((target("avx"))) inline void clearUpperHalvesAvx() { _mm256_zeroupper(); }
 
-// The state of a program that has run no unbalanced AVX code.
-inline void startWithCleanVectorState()
+// Leaves the vector registers as a program that ran no unbalanced AVX code has them.
+inline void clearUpperHalves()
 {
-    if (__builtin_cpu_supports("avx"))
-        clearUpperHalves();
+    static const bool hasAvx = __builtin_cpu_supports("avx");
+    if (hasAvx)
+        clearUpperHalvesAvx();
 }
 #else
-inline void startWithCleanVectorState() { }
+inline void clearUpperHalves() { }
 #endif
 
-} // namespace bench
+} // namespace vector_state
