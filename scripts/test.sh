@@ -12,7 +12,8 @@ ctest --preset debug
 # The Debian package: builds it and lists its contents and dependencies.
 scripts/test-package.sh
 
-# The whole suite again under the address and undefined-behaviour sanitizers, then
-# the fuzz targets: the committed corpus replayed and a minute of fuzzing each.
-scripts/test-sanitizers.sh
+# The fuzz targets: the committed corpus replayed and a minute of fuzzing each.
+# Then the whole suite again under the address and undefined-behaviour
+# sanitizers, whose summary closes the run.
 scripts/test-fuzz.sh
+scripts/test-sanitizers.sh
