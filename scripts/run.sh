@@ -11,8 +11,8 @@ if [ "$(uname -s)" = Linux ] && [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY
     cat >&2 <<'MSG'
 No display: pipecalc is a desktop program and needs a graphical session.
 Run this command in a terminal of your desktop, or log in with `ssh -X` so that
-the window opens on your screen. To try it without a screen, start a virtual one
-and take a picture of it: scripts/screenshot.sh (after one build).
+the window opens on your screen. Without a screen, scripts/screenshot.sh starts
+the calculator on a virtual one (Xvfb) and saves a picture of its window.
 MSG
     exit 2
 fi
