@@ -26,6 +26,15 @@ PipeFields workedExample()
     return {"1000", "0.068", "983.25", "0.0002", "100", "1.5", kDouble};
 }
 
+// The worked example with some fields changed.
+template <typename Change>
+PipeFields with(Change change)
+{
+    PipeFields f = workedExample();
+    change(f);
+    return f;
+}
+
 TEST(PipeHydraulics, WorkedExampleFindsLambdaOnThe32ndPass)
 {
     const auto result = pipeHydraulics(workedExample());
@@ -37,11 +46,6 @@ TEST(PipeHydraulics, WorkedExampleFindsLambdaOnThe32ndPass)
 
 TEST(PipeHydraulics, ResultLines)
 {
-    auto with = [](auto change) {
-        PipeFields f = workedExample();
-        change(f);
-        return f;
-    };
     const struct {
         const char* name;
         PipeFields fields;
@@ -87,11 +91,6 @@ TEST(PipeHydraulics, NegativeFlowTakesTheLaminarPath)
 
 TEST(PipeHydraulics, FailsAtTheFirstBadStep)
 {
-    auto with = [](auto change) {
-        PipeFields f = workedExample();
-        change(f);
-        return f;
-    };
     const struct {
         const char* name;
         PipeFields fields;
