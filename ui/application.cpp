@@ -45,8 +45,12 @@ Application::~Application()
     if (m_signalNotifier) {
         for (int s : {SIGTERM, SIGINT, SIGHUP})
             std::signal(s, SIG_DFL);
+        // The notifier goes before the socket it watches.
+        const int readFd = static_cast<int>(m_signalNotifier->socket());
+        delete m_signalNotifier;
+        m_signalNotifier = nullptr;
+        ::close(readFd);
         ::close(g_signalWriteFd);
-        ::close(static_cast<int>(m_signalNotifier->socket()));
         g_signalWriteFd = -1;
     }
 #endif
