@@ -69,8 +69,8 @@ void BM_KeystrokeChain(benchmark::State& state)
     QTest::keyClick(load, Qt::Key_0);
     const bool chain100 = flow->text() != flow10 && result->text() != result10 && !result10.isEmpty();
     QTest::keyClick(load, Qt::Key_Backspace);
-    if (!chain100 || load->text() != QLatin1String("10") || flow->text() != flow10
-        || result->text() != result10) {
+    if (!chain100 || load->text() != QLatin1String("10") || flow->text() != flow10 ||
+        result->text() != result10) {
         state.SkipWithError("typing into the load does not recalculate the flow and the result line");
         return;
     }

@@ -27,10 +27,9 @@ std::string property(Display* display, Window window, Atom name, Atom type)
     unsigned long after = 0;
     unsigned char* data = nullptr;
     std::string value;
-    if (XGetWindowProperty(
-            display, window, name, 0, 1024, False, type, &actualType, &format, &count, &after, &data)
-            == Success
-        && data) {
+    if (XGetWindowProperty(display, window, name, 0, 1024, False, type, &actualType, &format, &count, &after,
+            &data) == Success &&
+        data) {
         if (format == 8)
             value.assign(reinterpret_cast<const char*>(data), count);
         else if (format == 32 && count == 1)

@@ -4,9 +4,9 @@
 #include "bench/pipe_bench.h"
 
 #include "bench/bare_hydraulics.h"
-#include "ui/vector_state.h"
 #include "calc/calc_failure.h"
 #include "calc/pipe_hydraulics.h"
+#include "ui/vector_state.h"
 
 #include <benchmark/benchmark.h>
 

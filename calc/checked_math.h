@@ -25,8 +25,8 @@ inline double div(double a, double b)
 {
     if (b == 0) {
         // 0 / 0 has no value at all; any other number over zero is a division by zero.
-        throw CalcFailure(a == 0 || std::isnan(a) ? FailureKind::OverflowOrInvalid
-                                                  : FailureKind::DivisionByZero);
+        throw CalcFailure(
+            a == 0 || std::isnan(a) ? FailureKind::OverflowOrInvalid : FailureKind::DivisionByZero);
     }
     return finite(a / b);
 }

@@ -109,9 +109,6 @@ PipeResult pipeHydraulics(const PipeFields& fields)
     return r;
 }
 
-std::string pipeResultLine(const PipeFields& fields)
-{
-    return pipeHydraulics(fields).line;
-}
+std::string pipeResultLine(const PipeFields& fields) { return pipeHydraulics(fields).line; }
 
 } // namespace calc

@@ -71,9 +71,9 @@ std::string_view takeNumber(std::string_view& line, std::string_view suffix, std
 void checkFailure(const calc::CalcFailure& failure)
 {
     const auto kind = failure.kind();
-    check(kind == calc::FailureKind::Conversion || kind == calc::FailureKind::DivisionByZero
-            || kind == calc::FailureKind::OverflowOrInvalid || kind == calc::FailureKind::InvalidArgument
-            || kind == calc::FailureKind::NoConvergence,
+    check(kind == calc::FailureKind::Conversion || kind == calc::FailureKind::DivisionByZero ||
+            kind == calc::FailureKind::OverflowOrInvalid || kind == calc::FailureKind::InvalidArgument ||
+            kind == calc::FailureKind::NoConvergence,
         "a failure of no known kind", failure.what());
     check(failure.what() == calc::failureKindName(kind), "a failure that does not name its kind",
         failure.what());
@@ -97,8 +97,8 @@ void checkResult(const calc::PipeResult& r, const calc::PipeFields& fields)
     check(run == calc::FormatFieldNumber(calc::RoundHundredths(r.runLoss)), "P is not the rounded run loss",
         whole);
 
-    check(std::isfinite(r.velocity) && std::isfinite(r.reynolds) && std::isfinite(r.lambda)
-            && std::isfinite(r.specificLoss) && std::isfinite(r.runLoss),
+    check(std::isfinite(r.velocity) && std::isfinite(r.reynolds) && std::isfinite(r.lambda) &&
+            std::isfinite(r.specificLoss) && std::isfinite(r.runLoss),
         "a result that is not finite", whole);
     check(r.searchPasses >= 0 && r.searchPasses <= calc::kMaxSearchPasses, "the search passed its bound",
         whole);

@@ -10,7 +10,7 @@ packages=(
     fonts-arphic-ukai fonts-wqy-microhei fonts-liberation
     xvfb xauth x11-utils xdotool xclip imagemagick
     desktop-file-utils appstream file dpkg-dev
-    clang-14 libclang-rt-14-dev libx11-dev time
+    clang-14 libclang-rt-14-dev clang-format-14 libx11-dev time
 )
 packages+=("$@")
 

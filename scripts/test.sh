@@ -5,6 +5,9 @@ cd "$(dirname "$0")/.."
 
 scripts/install-deps.sh
 
+# Every C++ file as .clang-format has it.
+scripts/check-format.sh
+
 cmake --preset debug
 cmake --build --preset debug
 ctest --preset debug

@@ -141,8 +141,8 @@ void Form1::createControls()
         return box;
     };
 
-    Label5 = makeLabel(this, "Label5", QStringLiteral(" 热水采暖水力计算程序"), 1200, 315, formFont(kHeiFamily, 24),
-        kTitleBackground, kTitleText);
+    Label5 = makeLabel(this, "Label5", QStringLiteral(" 热水采暖水力计算程序"), 1200, 315,
+        formFont(kHeiFamily, 24), kTitleBackground, kTitleText);
     Label12 = caption("Label12", QStringLiteral("局部阻力系数"), 5664, 1152);
     Label11 = caption("Label11", QStringLiteral("管道粗糙度（米）"), 3936, 1164);
     Label10 = caption("Label10", QStringLiteral("介质密度（Kg/m3)"), 2184, 1176);
@@ -236,20 +236,53 @@ void Form1::unwireEvents()
     disconnect(ComD->lineEdit(), nullptr, this, nullptr);
 }
 
-void Form1::Textload1_Change() { swallowingFailures([this] { CalcFlow(); }); }
-void Form1::Textt1_Change() { swallowingFailures([this] { CalcFlow(); }); }
-void Form1::Textt2_Change() { swallowingFailures([this] { CalcFlow(); }); }
-void Form1::Textf_Change() { swallowingFailures([this] { CalcPipe(); }); }
-void Form1::textr_Change() { swallowingFailures([this] { CalcPipe(); }); }
-void Form1::textk_Change() { swallowingFailures([this] { CalcPipe(); }); }
-void Form1::Textlen_Change() { swallowingFailures([this] { CalcPipe(); }); }
-void Form1::Textr1_Change() { swallowingFailures([this] { CalcPipe(); }); }
-void Form1::ComD_Change() { swallowingFailures([this] { CalcPipe(); }); }
-void Form1::ComD_Click() { swallowingFailures([this] { CalcPipe(); }); }
+void Form1::Textload1_Change()
+{
+    swallowingFailures([this] { CalcFlow(); });
+}
+void Form1::Textt1_Change()
+{
+    swallowingFailures([this] { CalcFlow(); });
+}
+void Form1::Textt2_Change()
+{
+    swallowingFailures([this] { CalcFlow(); });
+}
+void Form1::Textf_Change()
+{
+    swallowingFailures([this] { CalcPipe(); });
+}
+void Form1::textr_Change()
+{
+    swallowingFailures([this] { CalcPipe(); });
+}
+void Form1::textk_Change()
+{
+    swallowingFailures([this] { CalcPipe(); });
+}
+void Form1::Textlen_Change()
+{
+    swallowingFailures([this] { CalcPipe(); });
+}
+void Form1::Textr1_Change()
+{
+    swallowingFailures([this] { CalcPipe(); });
+}
+void Form1::ComD_Change()
+{
+    swallowingFailures([this] { CalcPipe(); });
+}
+void Form1::ComD_Click()
+{
+    swallowingFailures([this] { CalcPipe(); });
+}
 
 // Choosing a run count before any flow is entered fails like every other edit
 // and is hidden like them: a first click must never close the window.
-void Form1::Comll_Click() { swallowingFailures([this] { CalcPipe(); }); }
+void Form1::Comll_Click()
+{
+    swallowingFailures([this] { CalcPipe(); });
+}
 
 void Form1::Command2_Click() { close(); }
 
@@ -267,8 +300,8 @@ void Form1::CalcPipe()
     vector_state::clearUpperHalves();
     const QByteArray g = fieldText(Textf), d = fieldText(ComD), rho = fieldText(Textr), k = fieldText(textk),
                      len = fieldText(Textlen), zeta = fieldText(Textr1), runs = fieldText(Comll);
-    const std::string line = calc::pipeResultLine(
-        {view(g), view(d), view(rho), view(k), view(len), view(zeta), view(runs)});
+    const std::string line =
+        calc::pipeResultLine({view(g), view(d), view(rho), view(k), view(len), view(zeta), view(runs)});
     txtr->setText(QString::fromStdString(line));
     showFromStart(txtr);
 }

@@ -58,9 +58,38 @@ TEST(ParseFieldNumber, UnderflowKeepsTheSign)
 TEST(ParseFieldNumber, RejectsEverythingElse)
 {
     const char* rows[] = {
-        "", " ", "\t", "-", "+", ".", "-.", "e5", ".e5", "1e", "1e+", "1.2.3", "1,5", "1 000", "+-1",
-        "--1", "1e5.5", "inf", "-inf", "nan", "infinity", "0x10", "0x1p3", "12abc", "１２", "1e999",
-        "-1e999", "2e308", "1e99999999999999999999", "\xE5\x8F\x8C", "5\n", "\n5",
+        "",
+        " ",
+        "\t",
+        "-",
+        "+",
+        ".",
+        "-.",
+        "e5",
+        ".e5",
+        "1e",
+        "1e+",
+        "1.2.3",
+        "1,5",
+        "1 000",
+        "+-1",
+        "--1",
+        "1e5.5",
+        "inf",
+        "-inf",
+        "nan",
+        "infinity",
+        "0x10",
+        "0x1p3",
+        "12abc",
+        "１２",
+        "1e999",
+        "-1e999",
+        "2e308",
+        "1e99999999999999999999",
+        "\xE5\x8F\x8C",
+        "5\n",
+        "\n5",
     };
     for (const char* text : rows) {
         SCOPED_TRACE(testing::Message() << '"' << text << '"');
@@ -108,8 +137,8 @@ TEST(FormatFieldNumber, WritesFieldText)
 
 TEST(FormatFieldNumber, RoundTripsThroughTheParser)
 {
-    const double values[] = {0.1, 1.0 / 3, 2.0 / 3, 95.69377990430622, 1e-300, 4.9e-324, 1e-5,
-        123456.789, -0.000123456789012345678, 1.7976931348623157e308, 143.540669856459};
+    const double values[] = {0.1, 1.0 / 3, 2.0 / 3, 95.69377990430622, 1e-300, 4.9e-324, 1e-5, 123456.789,
+        -0.000123456789012345678, 1.7976931348623157e308, 143.540669856459};
     for (double value : values) {
         const std::string text = FormatFieldNumber(value);
         SCOPED_TRACE(text);
@@ -189,8 +218,9 @@ TEST(FormatFieldNumber, AgreesWithFifteenDigitRoundingEverywhere)
         check(k / 10000.0);
         check(std::nextafter(k / 100.0, 0.0));
     }
-    for (double edge : {1e15, 99999999999.9999, 100000000000.0001, 0.00015, -0.0001, 999999999999999.4, 999999999999999.5, 1e-4, 0.000099999999999999995, 1e-5, 5e-324,
-             2.2250738585072014e-308, 0.1, 100.0, 1.005})
+    for (double edge :
+        {1e15, 99999999999.9999, 100000000000.0001, 0.00015, -0.0001, 999999999999999.4, 999999999999999.5,
+            1e-4, 0.000099999999999999995, 1e-5, 5e-324, 2.2250738585072014e-308, 0.1, 100.0, 1.005})
         check(edge);
     EXPECT_GT(checked, 500000);
 }

@@ -21,10 +21,7 @@ constexpr const char* kDouble = "\xE5\x8F\x8C"; // 双
 constexpr const char* kSingle = "\xE5\x8D\x95"; // 单
 
 // The worked example: a 68 mm pipe carrying 1000 kg/h over 100 m, counted twice.
-PipeFields workedExample()
-{
-    return {"1000", "0.068", "983.25", "0.0002", "100", "1.5", kDouble};
-}
+PipeFields workedExample() { return {"1000", "0.068", "983.25", "0.0002", "100", "1.5", kDouble}; }
 
 // The worked example with some fields changed.
 template <typename Change>
@@ -66,10 +63,12 @@ TEST(PipeHydraulics, ResultLines)
         {"laminar-ignores-empty-roughness",
             with([](PipeFields& f) { f.flow = "100", f.diameter = "0.053", f.roughness = ""; }),
             "V=0.01M/S   R=0.04Pa/M    P=0.01KPa"},
-        {"whole-velocity",
-            with([](PipeFields& f) { f.flow = "141400", f.diameter = "0.1", f.density = "1000", f.runCount = ""; }),
+        {"whole-velocity", with([](PipeFields& f) {
+             f.flow = "141400", f.diameter = "0.1", f.density = "1000", f.runCount = "";
+         }),
             "V=5M/S   R=3001.02Pa/M    P=450.15KPa"},
-        {"negative-flow", with([](PipeFields& f) { f.flow = "-1000"; }), "V=-0.08M/S   R=-0.16Pa/M    P=-0.05KPa"},
+        {"negative-flow", with([](PipeFields& f) { f.flow = "-1000"; }),
+            "V=-0.08M/S   R=-0.16Pa/M    P=-0.05KPa"},
         {"diameter-without-leading-zero", with([](PipeFields& f) { f.diameter = ".068"; }),
             "V=0.08M/S   R=1.4Pa/M    P=0.42KPa"},
     };
@@ -104,19 +103,26 @@ TEST(PipeHydraulics, FailsAtTheFirstBadStep)
         {"zero-flow-and-diameter", with([](PipeFields& f) { f.flow = "0", f.diameter = "0"; }),
             FailureKind::OverflowOrInvalid},
         {"zero-density", with([](PipeFields& f) { f.density = "0"; }), FailureKind::DivisionByZero},
-        {"zero-flow-is-laminar-division", with([](PipeFields& f) { f.flow = "0"; }), FailureKind::DivisionByZero},
+        {"zero-flow-is-laminar-division", with([](PipeFields& f) { f.flow = "0"; }),
+            FailureKind::DivisionByZero},
         {"velocity-overflows", with([](PipeFields& f) { f.flow = "1e308"; }), FailureKind::OverflowOrInvalid},
-        {"turbulent-reads-roughness", with([](PipeFields& f) { f.roughness = "mm"; }), FailureKind::Conversion},
-        {"roughness-before-length", with([](PipeFields& f) { f.roughness = ""; f.length = "x"; }),
+        {"turbulent-reads-roughness", with([](PipeFields& f) { f.roughness = "mm"; }),
             FailureKind::Conversion},
-        {"negative-roughness", with([](PipeFields& f) { f.roughness = "-0.5"; }), FailureKind::InvalidArgument},
+        {"roughness-before-length", with([](PipeFields& f) {
+             f.roughness = "";
+             f.length = "x";
+         }),
+            FailureKind::Conversion},
+        {"negative-roughness", with([](PipeFields& f) { f.roughness = "-0.5"; }),
+            FailureKind::InvalidArgument},
         {"negative-flow-and-diameter",
             with([](PipeFields& f) { f.flow = "-1000", f.diameter = "-0.068", f.roughness = "0.01"; }),
             FailureKind::InvalidArgument},
         {"roughness-in-millimetres", with([](PipeFields& f) { f.diameter = "0.01575", f.roughness = "0.2"; }),
             FailureKind::NoConvergence},
         {"length-not-a-number", with([](PipeFields& f) { f.length = "1,5"; }), FailureKind::Conversion},
-        {"run-loss-overflows", with([](PipeFields& f) { f.length = "1e308"; }), FailureKind::OverflowOrInvalid},
+        {"run-loss-overflows", with([](PipeFields& f) { f.length = "1e308"; }),
+            FailureKind::OverflowOrInvalid},
         {"coefficient-empty", with([](PipeFields& f) { f.coefficient = ""; }), FailureKind::Conversion},
     };
     for (const auto& row : rows) {
@@ -158,8 +164,8 @@ TEST(PipeHydraulics, SearchBoundKeepsEveryAnswerWithinIt)
 {
     // Roughnesses around the bound for the smallest listed diameter: 0.018546 m
     // ends on pass 1000, 0.018548 m would need more.
-    const char* roughnesses[] = {"0.0002", "0.005", "0.0185", "0.018538", "0.018546", "0.018548", "0.0186",
-        "0.02"};
+    const char* roughnesses[] = {
+        "0.0002", "0.005", "0.0185", "0.018538", "0.018546", "0.018548", "0.0186", "0.02"};
     const char* diameters[] = {"0.01575", "0.068", "0.207"};
     const char* flows[] = {"1000", "50000", "900000"};
     int atTheBound = 0;
@@ -190,7 +196,7 @@ TEST(PipeHydraulics, SearchBoundKeepsEveryAnswerWithinIt)
             }
         }
     }
-    EXPECT_GE(atTheBound, 1); // the table really reaches the bound...
+    EXPECT_GE(atTheBound, 1);   // the table really reaches the bound...
     EXPECT_GE(pastTheBound, 1); // ...and really passes it
 }
 

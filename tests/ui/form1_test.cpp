@@ -122,8 +122,8 @@ void Form1Test::startsWithItsInitialTexts()
     for (int i = 0; i < comD->count(); ++i)
         diameters << comD->itemText(i);
     QCOMPARE(diameters,
-        QStringList({"0.01575", "0.02125", "0.027", "0.03575", "0.041", "0.053", "0.068", "0.0805", "0.106", "0.131",
-            "0.156", "0.207", "0.261", "0.311", "0.363", "0.412", "0.464", "0.515", "0.616"}));
+        QStringList({"0.01575", "0.02125", "0.027", "0.03575", "0.041", "0.053", "0.068", "0.0805", "0.106",
+            "0.131", "0.156", "0.207", "0.261", "0.311", "0.363", "0.412", "0.464", "0.515", "0.616"}));
     QCOMPARE(comll->count(), 2);
     QCOMPARE(comll->itemText(0), QStringLiteral("单"));
     QCOMPARE(comll->itemText(1), QStringLiteral("双"));
@@ -163,23 +163,36 @@ void Form1Test::typingTheLoadRunsTheChainPerKey()
 void Form1Test::triggers_data()
 {
     QTest::addColumn<QString>("control");
-    QTest::addColumn<QString>("typed");   // typed into the control; empty: choose the next entry
+    QTest::addColumn<QString>("typed"); // typed into the control; empty: choose the next entry
     QTest::addColumn<bool>("runsFlow");
     QTest::addColumn<bool>("runsPipe");
 
-    QTest::newRow("supply-temperature") << "Textt1" << "1" << true << true;
-    QTest::newRow("return-temperature") << "Textt2" << "1" << true << true;
-    QTest::newRow("load") << "Textload1" << "1" << true << true;
-    QTest::newRow("flow-by-hand") << "Textf" << "1" << false << true;
-    QTest::newRow("density") << "Textr" << "1" << false << true;
-    QTest::newRow("roughness") << "textk" << "1" << false << true;
-    QTest::newRow("length") << "Textlen" << "1" << false << true;
-    QTest::newRow("coefficient") << "Textr1" << "1" << false << true;
-    QTest::newRow("diameter-typed") << "ComD" << "1" << false << true;
-    QTest::newRow("diameter-chosen") << "ComD" << "" << false << true;
-    QTest::newRow("run-count-chosen") << "Comll" << "" << false << true;
-    QTest::newRow("run-count-typed") << "Comll" << "x" << false << false;
-    QTest::newRow("result-typed") << "txtr" << "x" << false << false;
+    QTest::newRow("supply-temperature") << "Textt1"
+                                        << "1" << true << true;
+    QTest::newRow("return-temperature") << "Textt2"
+                                        << "1" << true << true;
+    QTest::newRow("load") << "Textload1"
+                          << "1" << true << true;
+    QTest::newRow("flow-by-hand") << "Textf"
+                                  << "1" << false << true;
+    QTest::newRow("density") << "Textr"
+                             << "1" << false << true;
+    QTest::newRow("roughness") << "textk"
+                               << "1" << false << true;
+    QTest::newRow("length") << "Textlen"
+                            << "1" << false << true;
+    QTest::newRow("coefficient") << "Textr1"
+                                 << "1" << false << true;
+    QTest::newRow("diameter-typed") << "ComD"
+                                    << "1" << false << true;
+    QTest::newRow("diameter-chosen") << "ComD"
+                                     << "" << false << true;
+    QTest::newRow("run-count-chosen") << "Comll"
+                                      << "" << false << true;
+    QTest::newRow("run-count-typed") << "Comll"
+                                     << "x" << false << false;
+    QTest::newRow("result-typed") << "txtr"
+                                  << "x" << false << false;
 }
 
 void Form1Test::triggers()
@@ -233,7 +246,8 @@ void Form1Test::choosingADiameterRecalculatesOnce()
     // Choosing with the mouse in the open list counts once too.
     comD->showPopup();
     QAbstractItemView* view = comD->view();
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(view->model()->index(0, 0)).center());
+    QTest::mouseClick(
+        view->viewport(), Qt::LeftButton, {}, view->visualRect(view->model()->index(0, 0)).center());
     QCOMPARE(comD->currentText(), QStringLiteral("0.01575"));
     QCOMPARE(counter.writes().size(), 3);
 }
@@ -320,10 +334,10 @@ void Form1Test::failedCalculationWritesNothing()
 
     QSignalSpy resultWrites(result, &QLineEdit::textChanged);
     QSignalSpy flowWrites(flow, &QLineEdit::textChanged);
-    clearAndType(comD->lineEdit(), "0");                                  // division by zero
-    clearAndType(form.findChild<QLineEdit*>("textk"), "0.2");            // search gives up
-    clearAndType(form.findChild<QLineEdit*>("Textr"), "1e999");          // not a number
-    clearAndType(form.findChild<QLineEdit*>("Textt2"), "x");             // flow fails first
+    clearAndType(comD->lineEdit(), "0");                        // division by zero
+    clearAndType(form.findChild<QLineEdit*>("textk"), "0.2");   // search gives up
+    clearAndType(form.findChild<QLineEdit*>("Textr"), "1e999"); // not a number
+    clearAndType(form.findChild<QLineEdit*>("Textt2"), "x");    // flow fails first
     QCOMPARE(resultWrites.count(), 0);
     QCOMPARE(flowWrites.count(), 0);
     QCOMPARE(result->text(), kLoad100Line);
@@ -412,7 +426,8 @@ void Form1Test::layout_data()
     QTest::newRow("Comll") << "Comll" << QRect(408, 3648, 996, 348) << field << QColor();
     QTest::newRow("Command2") << "Command2" << QRect(3276, 4440, 1212, 372) << QColor() << QColor();
     // Labels: only the place counts, they size themselves.
-    QTest::newRow("Label5") << "Label5" << QRect(1200, 315, 0, 0) << QColor(255, 224, 192) << QColor(0, 0, 255);
+    QTest::newRow("Label5") << "Label5" << QRect(1200, 315, 0, 0) << QColor(255, 224, 192)
+                            << QColor(0, 0, 255);
     QTest::newRow("Label12") << "Label12" << QRect(5664, 1152, 0, 0) << label << red;
     QTest::newRow("Label11") << "Label11" << QRect(3936, 1164, 0, 0) << label << red;
     QTest::newRow("Label10") << "Label10" << QRect(2184, 1176, 0, 0) << label << red;
@@ -485,11 +500,11 @@ void Form1Test::fonts_data()
 
     const QString kai = "楷体_GB2312", hei = "黑体", arial = "Arial";
     const QString ukai = "AR PL UKai CN", wqy = "WenQuanYi Micro Hei", liberation = "Liberation Sans";
-    for (const char* name : {"Textt1", "Textt2", "Textload1", "Textf", "Textr", "textk", "Textlen", "Textr1",
-             "ComD", "Comll"})
+    for (const char* name :
+        {"Textt1", "Textt2", "Textload1", "Textf", "Textr", "textk", "Textlen", "Textr1", "ComD", "Comll"})
         QTest::newRow(name) << name << arial << 10.5 << liberation;
-    for (const char* name : {"Label1", "Label2", "Label3", "Label7", "Label8", "Label9", "Label10", "Label11",
-             "Label12"})
+    for (const char* name :
+        {"Label1", "Label2", "Label3", "Label7", "Label8", "Label9", "Label10", "Label11", "Label12"})
         QTest::newRow(name) << name << kai << 9.0 << ukai;
     QTest::newRow("Label13") << "Label13" << kai << 10.5 << ukai;
     QTest::newRow("Label4") << "Label4" << hei << 16.5 << wqy;
