@@ -5,15 +5,15 @@
 #
 #   bench/startup.sh [PIPECALC [EMPTY_WINDOW]]
 #
-# Defaults: build/release/app/pipecalc (cmake --preset release && cmake --build
-# --preset release --target pipecalc) and, with the watcher, from the bench build
+# Defaults: build/app-release/app/pipecalc (cmake --preset app-release && cmake --build
+# --preset app-release --target pipecalc) and, with the watcher, from the bench build
 # (cmake --preset bench && cmake --build --preset bench):
 # build/bench/bench/pipecalc_empty_window and build/bench/bench/pipecalc_map_watcher.
 # Needs Xvfb (xvfb) and GNU time (time).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 
-pipecalc=${1:-$root/build/release/app/pipecalc}
+pipecalc=${1:-$root/build/app-release/app/pipecalc}
 empty=${2:-$root/build/bench/bench/pipecalc_empty_window}
 watcher=${WATCHER:-$root/build/bench/bench/pipecalc_map_watcher}
 runs=${RUNS:-10}

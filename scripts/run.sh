@@ -4,8 +4,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/install-deps.sh
-cmake --preset release
-cmake --build --preset release --target pipecalc
+cmake --preset app-release
+cmake --build --preset app-release --target pipecalc
 
 if [ "$(uname -s)" = Linux ] && [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
     cat >&2 <<'MSG'
@@ -17,4 +17,4 @@ MSG
     exit 2
 fi
 
-exec build/release/app/pipecalc
+exec build/app-release/app/pipecalc

@@ -4,9 +4,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-program=${1:-build/release/app/pipecalc}
+program=${1:-build/app-release/app/pipecalc}
 output=${2:-docs/screenshot.png}
-[ -x "$program" ] || { echo "build it first: scripts/run.sh, or cmake --build --preset release" >&2; exit 1; }
+[ -x "$program" ] || { echo "build it first: scripts/run.sh, or cmake --build --preset app-release" >&2; exit 1; }
 
 work=$(mktemp -d)
 pids=()

@@ -8,9 +8,9 @@ scripts/install-deps.sh
 # Every C++ file as .clang-format has it.
 scripts/check-format.sh
 
-cmake --preset debug
-cmake --build --preset debug
-ctest --preset debug
+cmake --preset tests-debug
+cmake --build --preset tests-debug
+ctest --preset tests-debug
 
 # The Debian package: builds it and lists its contents and dependencies.
 scripts/test-package.sh
