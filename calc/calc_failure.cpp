@@ -21,9 +21,37 @@ std::string_view failureKindName(FailureKind kind) noexcept
     return "unknown failure";
 }
 
-CalcFailure::CalcFailure(FailureKind kind)
+std::string_view inputFieldName(InputField field) noexcept
+{
+    switch (field) {
+    case InputField::None:
+        return "";
+    case InputField::SupplyTemperature:
+        return "supply temperature";
+    case InputField::ReturnTemperature:
+        return "return temperature";
+    case InputField::Load:
+        return "load";
+    case InputField::Flow:
+        return "flow";
+    case InputField::Diameter:
+        return "diameter";
+    case InputField::Density:
+        return "density";
+    case InputField::Roughness:
+        return "roughness";
+    case InputField::Length:
+        return "length";
+    case InputField::Coefficient:
+        return "coefficient";
+    }
+    return "";
+}
+
+CalcFailure::CalcFailure(FailureKind kind, InputField field)
     : std::runtime_error(std::string(failureKindName(kind)))
     , m_kind(kind)
+    , m_field(field)
 {
 }
 

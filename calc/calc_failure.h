@@ -26,18 +26,38 @@ enum class FailureKind {
     NoConvergence,
 };
 
+// The input a failure concerns: the field being converted, or the input behind
+// the failing step. None where no single input is to blame (a step that overflows).
+enum class InputField {
+    None,
+    SupplyTemperature, // Textt1, degrees C
+    ReturnTemperature, // Textt2, degrees C
+    Load,              // Textload1, kW
+    Flow,              // Textf, kg/h
+    Diameter,          // ComD, m
+    Density,           // Textr, kg/m3
+    Roughness,         // textk, m
+    Length,            // Textlen, m
+    Coefficient,       // Textr1
+};
+
 // A short English name of the kind, for a message that reports it.
 std::string_view failureKindName(FailureKind kind) noexcept;
+
+// A short English name of the input ("supply temperature", "flow", ...; "" for None).
+std::string_view inputFieldName(InputField field) noexcept;
 
 // The one exception that leaves the calculation core.
 class CalcFailure : public std::runtime_error {
 public:
-    explicit CalcFailure(FailureKind kind);
+    explicit CalcFailure(FailureKind kind, InputField field = InputField::None);
 
     FailureKind kind() const noexcept { return m_kind; }
+    InputField field() const noexcept { return m_field; }
 
 private:
     FailureKind m_kind;
+    InputField m_field;
 };
 
 } // namespace calc
