@@ -23,7 +23,7 @@ for f in "$pipecalc" "$empty" "$watcher"; do
     [ -x "$f" ] || { echo "startup.sh: $f is not built" >&2; exit 1; }
 done
 for c in Xvfb /usr/bin/time; do
-    command -v "$c" >/dev/null || { echo "startup.sh: $c is missing (scripts/install-deps.sh)" >&2; exit 1; }
+    command -v "$c" >/dev/null || { echo "startup.sh: $c is missing (scripts/install-deps.sh build test)" >&2; exit 1; }
 done
 
 work=$(mktemp -d)

@@ -1,18 +1,36 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the program and the tests need, only
-# those that are missing. Runs apt-get as root, or through sudo.
+# Installs the Debian packages that are missing for the given purposes, and any
+# extra packages named after them. Runs apt-get as root, or through sudo.
+#
+#   scripts/install-deps.sh build            what building and running the program need
+#   scripts/install-deps.sh build test ...   and what the tests need
+#
+# Purposes:
+#   build    compiler, CMake, Ninja, Qt and the fonts of the window's captions
+#   test     GoogleTest, Google Benchmark, the X server and tools the window tests
+#            drive it with, and clang-format for the format check
+#   package  what building and checking the Debian package needs
+#   fuzz     clang and its sanitizer runtimes (libFuzzer)
 set -euo pipefail
 
-packages=(
-    cmake g++ ninja-build pkg-config
-    libgtest-dev libbenchmark-dev
-    qt6-base-dev
-    fonts-arphic-ukai fonts-wqy-microhei fonts-liberation
-    xvfb xauth x11-utils xdotool xclip imagemagick
-    desktop-file-utils appstream file dpkg-dev
-    clang-14 libclang-rt-14-dev clang-format-14 libx11-dev time
-)
-packages+=("$@")
+build=(cmake g++ ninja-build pkg-config qt6-base-dev fonts-arphic-ukai fonts-wqy-microhei fonts-liberation)
+test=(libgtest-dev libbenchmark-dev xvfb xauth x11-utils xdotool xclip imagemagick libx11-dev time
+    clang-format-14)
+package=(desktop-file-utils appstream file dpkg-dev)
+fuzz=(clang-14 libclang-rt-14-dev)
+
+[ $# -gt 0 ] || { sed -n '2,14p' "$0" | sed 's/^# \{0,1\}//' >&2; exit 2; }
+
+packages=()
+for purpose in "$@"; do
+    case "$purpose" in
+    build) packages+=("${build[@]}") ;;
+    test) packages+=("${test[@]}") ;;
+    package) packages+=("${package[@]}") ;;
+    fuzz) packages+=("${fuzz[@]}") ;;
+    *) packages+=("$purpose") ;;
+    esac
+done
 
 missing=()
 for p in "${packages[@]}"; do

@@ -5,7 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-scripts/install-deps.sh
+scripts/install-deps.sh build package
 
 build=build/pkg
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DPIPECALC_BUILD_TESTS=OFF

@@ -3,7 +3,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-scripts/install-deps.sh
+scripts/install-deps.sh build test package fuzz
 
 # Every C++ file as .clang-format has it.
 scripts/check-format.sh

@@ -5,7 +5,7 @@ set -euo pipefail
 
 program=${1:?usage: x11_smoke.sh path/to/pipecalc}
 for tool in Xvfb xdotool xclip; do
-    command -v "$tool" >/dev/null || { echo "missing $tool (scripts/install-deps.sh installs it)" >&2; exit 1; }
+    command -v "$tool" >/dev/null || { echo "missing $tool (scripts/install-deps.sh build test installs it)" >&2; exit 1; }
 done
 
 work=$(mktemp -d)
