@@ -5,8 +5,7 @@
 // Each iteration types two keys, "0" then Backspace, so the load goes 10 -> 100 -> 10
 // and never grows; the flow changes with every key, so every key runs the whole chain.
 
-#include "bench/pipe_bench.h"
-#include "bench/qt_bench.h"
+#include "bench/pipe_cases.h"
 #include "ui/appearance.h"
 #include "ui/form1.h"
 
@@ -25,7 +24,7 @@ namespace {
 
 std::unique_ptr<QApplication> g_application;
 int g_argc = 1;
-char g_programName[] = "pipecalc_bench";
+char g_programName[] = "pipecalc_window_bench";
 char* g_argv[] = {g_programName, nullptr};
 
 void startApplication()
@@ -115,4 +114,13 @@ BENCHMARK(BM_PipeBareLoopAfterPaint);
 
 } // namespace
 
-void bench::endApplication() { g_application.reset(); }
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    g_application.reset();
+    benchmark::Shutdown();
+    return 0;
+}
