@@ -23,11 +23,11 @@ pids+=("$XVFB_PID")
 
 "$program" &
 pids+=($!)
-window=$(xdotool search --sync --onlyvisible --name '^HEAT  PIPE LINES CALCULATION$' | head -n1)
-xdotool windowfocus --sync "$window"
-xdotool type --delay 20 "100"
-xdotool key Tab ctrl+a
-xdotool type --delay 20 "100"
+window=$(wait_for_window "${pids[-1]}" '^HEAT  PIPE LINES CALCULATION$' 30)
+timeout 10 xdotool windowfocus --sync "$window"
+timeout 10 xdotool type --delay 20 "100"
+timeout 10 xdotool key Tab ctrl+a
+timeout 10 xdotool type --delay 20 "100"
 sleep 0.5
-import -window "$window" "$output"
+timeout 30 import -window "$window" "$output"
 echo "wrote $output"

@@ -20,3 +20,25 @@ start_xvfb() {
     unset WAYLAND_DISPLAY
     export QT_QPA_PLATFORM=xcb
 }
+
+# Sourced too: wait_for_window PID CAPTION_REGEX [SECONDS]
+# Prints the id of the first visible window whose name matches, once it is
+# mapped. Fails when the process PID ends first or nothing appears in SECONDS
+# (default 30). Each search is one xdotool client that waits by itself, never a
+# tight loop of new connections.
+wait_for_window() {
+    local pid=$1 caption=$2 seconds=${3:-30} window deadline=$((SECONDS + ${3:-30}))
+    while [ "$SECONDS" -lt "$deadline" ]; do
+        if ! kill -0 "$pid" 2>/dev/null; then
+            echo "the program ended before its window appeared" >&2
+            return 1
+        fi
+        window=$(timeout 2 xdotool search --sync --onlyvisible --name "$caption" 2>/dev/null | head -n1) || true
+        if [ -n "$window" ]; then
+            echo "$window"
+            return 0
+        fi
+    done
+    echo "no window named '$caption' appeared within $seconds s" >&2
+    return 1
+}

@@ -23,11 +23,11 @@ start_xvfb "$work"
 xvfb_pid=$XVFB_PID
 
 # Xvfb now and then drops a connection while others come and go: retry a call
-# that could not connect.
+# that could not connect. No call may take more than 10 s.
 x() {
     local out
     for _ in 1 2 3 4 5; do
-        if out=$("$@" 2>"$work/err"); then
+        if out=$(timeout 10 "$@" 2>"$work/err"); then
             printf '%s' "$out"
             return 0
         fi
@@ -41,8 +41,7 @@ x() {
 "$program" >"$work/app.log" 2>&1 &
 app_pid=$!
 
-window=$(x xdotool search --sync --onlyvisible --name '^HEAT  PIPE LINES CALCULATION$' | head -n1)
-[ -n "$window" ] || { echo "the window did not appear" >&2; exit 1; }
+window=$(wait_for_window "$app_pid" '^HEAT  PIPE LINES CALCULATION$') || { cat "$work/app.log" >&2; exit 1; }
 # No window manager runs here: give the window the keyboard directly.
 x xdotool windowfocus --sync "$window"
 
@@ -52,7 +51,7 @@ read_field() {
     local x_px=$1 y_px=$2
     # xclip stays behind to serve the clipboard: keep it off any captured output.
     for _ in 1 2 3 4 5; do
-        printf 'nothing copied' | xclip -selection clipboard -i >/dev/null 2>&1 && break
+        printf 'nothing copied' | timeout 10 xclip -selection clipboard -i >/dev/null 2>&1 && break
         sleep 0.2
     done
     x xdotool mousemove --window "$window" "$x_px" "$y_px" click 1
