@@ -4,12 +4,16 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <algorithm>
 
 namespace {
 
@@ -496,22 +500,28 @@ void Form1Test::fonts_data()
     QTest::addColumn<QString>("control");
     QTest::addColumn<QString>("family"); // as the form names it
     QTest::addColumn<qreal>("points");
-    QTest::addColumn<QString>("shownIn"); // the installed family that draws it here
+    // The faces that may draw it, best first: the named family where installed,
+    // else the first installed stand-in of the same style.
+    QTest::addColumn<QStringList>("faces");
 
-    const QString kai = "楷体_GB2312", hei = "黑体", arial = "Arial";
-    const QString ukai = "AR PL UKai CN", wqy = "WenQuanYi Micro Hei", liberation = "Liberation Sans";
+    const QString kai = "楷体_GB2312", hei = "黑体", arial = "Arial", song = "宋体";
+    const QStringList kaiFaces = {kai, "AR PL UKai CN", "AR PL UKai TW", "KaiTi", "STKaiti"};
+    const QStringList heiFaces = {hei, "WenQuanYi Micro Hei", "SimHei", "Noto Sans CJK SC", "Heiti SC"};
+    const QStringList arialFaces = {arial, "Liberation Sans", "Arimo"};
+    // The result field has the window's font: Song where installed, else a narrow sans
+    // that keeps the result line inside its field.
+    const QStringList songFaces = {song, "SimSun", "AR PL UMing CN", "Liberation Sans", "Arimo"};
     for (const char* name :
         {"Textt1", "Textt2", "Textload1", "Textf", "Textr", "textk", "Textlen", "Textr1", "ComD", "Comll"})
-        QTest::newRow(name) << name << arial << 10.5 << liberation;
+        QTest::newRow(name) << name << arial << 10.5 << arialFaces;
     for (const char* name :
         {"Label1", "Label2", "Label3", "Label7", "Label8", "Label9", "Label10", "Label11", "Label12"})
-        QTest::newRow(name) << name << kai << 9.0 << ukai;
-    QTest::newRow("Label13") << "Label13" << kai << 10.5 << ukai;
-    QTest::newRow("Label4") << "Label4" << hei << 16.5 << wqy;
-    QTest::newRow("Command2") << "Command2" << hei << 16.5 << wqy;
-    QTest::newRow("Label5") << "Label5" << hei << 24.0 << wqy;
-    // The result field has the window's font: Song where installed, else a narrow sans.
-    QTest::newRow("txtr") << "txtr" << QString("宋体") << 9.0 << liberation;
+        QTest::newRow(name) << name << kai << 9.0 << kaiFaces;
+    QTest::newRow("Label13") << "Label13" << kai << 10.5 << kaiFaces;
+    QTest::newRow("Label4") << "Label4" << hei << 16.5 << heiFaces;
+    QTest::newRow("Command2") << "Command2" << hei << 16.5 << heiFaces;
+    QTest::newRow("Label5") << "Label5" << hei << 24.0 << heiFaces;
+    QTest::newRow("txtr") << "txtr" << song << 9.0 << songFaces;
 }
 
 void Form1Test::fonts()
@@ -519,7 +529,7 @@ void Form1Test::fonts()
     QFETCH(QString, control);
     QFETCH(QString, family);
     QFETCH(qreal, points);
-    QFETCH(QString, shownIn);
+    QFETCH(QStringList, faces);
 
     Form1 form;
     auto* widget = form.findChild<QWidget*>(control);
@@ -529,7 +539,13 @@ void Form1Test::fonts()
     QCOMPARE(font.pointSizeF(), points);
     QCOMPARE(font.weight(), QFont::Normal);
     QVERIFY(!font.italic() && !font.underline() && !font.strikeOut());
-    QCOMPARE(QFontInfo(font).family(), shownIn);
+
+    const QStringList installed = QFontDatabase::families();
+    const auto best = std::find_if(faces.cbegin(), faces.cend(),
+        [&](const QString& face) { return installed.contains(face, Qt::CaseInsensitive); });
+    if (best == faces.cend())
+        QSKIP("none of the faces for this family is installed here");
+    QCOMPARE(QFontInfo(font).family().toCaseFolded(), best->toCaseFolded());
 }
 
 void Form1Test::focusOrder()
