@@ -4,8 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <bit>
-#include <charconv>
 #include <cmath>
+#include <clocale>
+#include <cstdio>
 #include <limits>
 #include <random>
 #include <string>
@@ -175,22 +176,21 @@ TEST(CalcFailure, NamesItsKind)
 
 namespace {
 
-// The 15-digit rounding written the slow, obvious way: %.15g rules.
+// An independent reference: the C library's %.15G, which rounds to 15 significant
+// digits, drops trailing zeros and switches to exponent form below 1E-04 and from
+// 1E+15 on. The C locale, which the test pins, makes the separator a full stop.
 std::string referenceFormat(double value)
 {
     if (value == 0)
-        return "0";
-    char buffer[40];
-    const auto end = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 15).ptr;
-    std::string text(buffer, end);
-    for (char& c : text)
-        if (c == 'e')
-            c = 'E';
-    return text;
+        return "0"; // %.15G writes a negative zero as "-0"; a field shows "0"
+    char buffer[64];
+    const int length = std::snprintf(buffer, sizeof buffer, "%.15G", value);
+    return std::string(buffer, static_cast<std::size_t>(length));
 }
 
 TEST(FormatFieldNumber, AgreesWithFifteenDigitRoundingEverywhere)
 {
+    ASSERT_NE(std::setlocale(LC_NUMERIC, "C"), nullptr);
     std::mt19937_64 random(20261213);
     std::uniform_int_distribution<int> digits(1, 17);
     std::uniform_int_distribution<int> exponents(-30, 30);
