@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <bit>
-#include <cmath>
 #include <clocale>
+#include <cmath>
 #include <cstdio>
 #include <limits>
 #include <random>
@@ -24,6 +24,7 @@ struct Accepted {
     double value;
 };
 
+// The tables of accepted, rejected and written texts replay the examples of number_text.h.
 TEST(ParseFieldNumber, AcceptsTheFieldGrammar)
 {
     const Accepted rows[] = {
@@ -125,6 +126,7 @@ TEST(FormatFieldNumber, WritesFieldText)
         {"smallest-plain", 1e-4, "0.0001"},
         {"below-plain", 1e-5, "1E-05"},
         {"largest-plain", 999999999999999.0, "999999999999999"},
+        {"exponent-form-from-1e15", 1e15, "1E+15"},
         {"rounds-into-exponent", 999999999999999.9, "1E+15"},
         {"large", 1.5e300, "1.5E+300"},
         {"largest-double-stays-readable", -1.7976931348623157e308, "-1.79769313486231E+308"},
@@ -147,21 +149,6 @@ TEST(FormatFieldNumber, RoundTripsThroughTheParser)
         EXPECT_EQ(FormatFieldNumber(back), text);
         EXPECT_NEAR(back, value, std::abs(value) * 1e-14);
     }
-}
-
-// The examples in the header comments of number_text.h and calc_failure.h.
-TEST(NumberTextHeader, CommentExamples)
-{
-    EXPECT_EQ(ParseFieldNumber(" 95 "), 95);
-    EXPECT_EQ(ParseFieldNumber("1.5e1"), 15);
-    EXPECT_EQ(ParseFieldNumber(".01575"), 0.01575);
-    EXPECT_THROW(ParseFieldNumber("-"), CalcFailure);
-    EXPECT_EQ(FormatFieldNumber(0.5), "0.5");
-    EXPECT_EQ(FormatFieldNumber(100), "100");
-    EXPECT_EQ(FormatFieldNumber(1.0 / 3), "0.333333333333333");
-    EXPECT_EQ(FormatFieldNumber(-0.0), "0");
-    EXPECT_EQ(FormatFieldNumber(1e15), "1E+15");
-    EXPECT_EQ(FormatFieldNumber(0.00001), "1E-05");
 }
 
 TEST(CalcFailure, NamesItsKind)

@@ -32,6 +32,7 @@ PipeFields with(Change change)
     return f;
 }
 
+// With ResultLines and RoundsTheStoredDouble, replays the examples of pipe_hydraulics.h.
 TEST(PipeHydraulics, WorkedExampleFindsLambdaOnThe32ndPass)
 {
     const auto result = pipeHydraulics(workedExample());
@@ -234,23 +235,6 @@ TEST(RoundHundredths, RoundsTheStoredDouble)
         EXPECT_EQ(calc::FormatFieldNumber(RoundHundredths(row.x)), calc::FormatFieldNumber(row.rounded));
     }
     EXPECT_THROW(RoundHundredths(1e307), CalcFailure);
-}
-
-// The examples in the header comment of pipe_hydraulics.h.
-TEST(PipeHydraulicsHeader, CommentExamples)
-{
-    EXPECT_EQ(RoundHundredths(1.234), 1.23);
-    EXPECT_EQ(RoundHundredths(0.125), 0.13);
-    EXPECT_EQ(RoundHundredths(-0.126), -0.13);
-    EXPECT_EQ(RoundHundredths(1.005), 1);
-
-    const auto worked = pipeHydraulics({"1000", "0.068", "983.25", "0.0002", "100", "1.5", kDouble});
-    EXPECT_EQ(worked.line, "V=0.08M/S   R=1.4Pa/M    P=0.42KPa");
-    EXPECT_EQ(worked.searchPasses, 32);
-    EXPECT_EQ(pipeResultLine({"1000", "0.068", "983.25", "0.0002", "100", "1.5", kSingle}),
-        "V=0.08M/S   R=1.4Pa/M    P=0.21KPa");
-    EXPECT_EQ(pipeResultLine({"100", "0.053", "983.25", "mm", "100", "1.5", kDouble}),
-        "V=0.01M/S   R=0.04Pa/M    P=0.01KPa");
 }
 
 } // namespace
