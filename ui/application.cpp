@@ -9,7 +9,10 @@
 #ifdef Q_OS_UNIX
 #include <QSocketNotifier>
 
+#include <atomic>
+#include <cerrno>
 #include <csignal>
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 #endif
@@ -17,15 +20,54 @@
 namespace {
 
 #ifdef Q_OS_UNIX
-// The write end of the pipe that carries a signal into the event loop; a signal
-// handler may do little more than write(2).
-int g_signalWriteFd = -1;
+// The write end of the socket pair that carries a signal into the event loop. A
+// signal handler may run on any thread at any moment, so the descriptor is an
+// atomic that is set once and never closed: the pair lives as long as the process,
+// and no handler can ever write to a descriptor that was closed or reused.
+std::atomic<int> g_signalWriteFd{-1};
+static_assert(std::atomic<int>::is_always_lock_free, "a signal handler may only read a lock-free atomic");
+int g_signalReadFd = -1;
 
 extern "C" void forwardSignal(int signalNumber)
 {
+    // write(2) is async-signal-safe; errno must look untouched to the code the
+    // signal interrupted. The socket is non-blocking: with its buffer full (a storm
+    // of signals while the loop is busy) the byte is dropped, and the ones already
+    // waiting end the loop just as well.
+    const int savedErrno = errno;
     const char byte = static_cast<char>(signalNumber);
-    [[maybe_unused]] const auto written = ::write(g_signalWriteFd, &byte, 1);
+    [[maybe_unused]] const auto written = ::write(g_signalWriteFd.load(std::memory_order_relaxed), &byte, 1);
+    errno = savedErrno;
 }
+
+bool setDescriptorFlags(int fd)
+{
+    const int fdFlags = ::fcntl(fd, F_GETFD);
+    const int statusFlags = ::fcntl(fd, F_GETFL);
+    return fdFlags != -1 && statusFlags != -1 && ::fcntl(fd, F_SETFD, fdFlags | FD_CLOEXEC) != -1 &&
+        ::fcntl(fd, F_SETFL, statusFlags | O_NONBLOCK) != -1;
+}
+
+// Makes the socket pair once per process: non-blocking, and closed in any program
+// this one starts.
+bool openSignalSocketPair()
+{
+    if (g_signalReadFd != -1)
+        return true;
+    int fds[2];
+    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, fds) != 0)
+        return false;
+    if (!setDescriptorFlags(fds[0]) || !setDescriptorFlags(fds[1])) {
+        ::close(fds[0]);
+        ::close(fds[1]);
+        return false;
+    }
+    g_signalReadFd = fds[1];
+    g_signalWriteFd.store(fds[0]);
+    return true;
+}
+
+constexpr int kTerminationSignals[] = {SIGTERM, SIGINT, SIGHUP};
 #endif
 
 } // namespace
@@ -43,15 +85,12 @@ Application::~Application()
 {
 #ifdef Q_OS_UNIX
     if (m_signalNotifier) {
-        for (int s : {SIGTERM, SIGINT, SIGHUP})
+        // From here on the signals do what they do by default. A handler that is
+        // still running writes into the pair, which stays open; nobody reads it.
+        for (int s : kTerminationSignals)
             std::signal(s, SIG_DFL);
-        // The notifier goes before the socket it watches.
-        const int readFd = static_cast<int>(m_signalNotifier->socket());
         delete m_signalNotifier;
         m_signalNotifier = nullptr;
-        ::close(readFd);
-        ::close(g_signalWriteFd);
-        g_signalWriteFd = -1;
     }
 #endif
 }
@@ -85,16 +124,13 @@ void Application::reportUnexpected(const QString& message)
 void Application::quitOnTerminationSignals()
 {
 #ifdef Q_OS_UNIX
-    if (m_signalNotifier)
+    if (m_signalNotifier || !openSignalSocketPair())
         return;
-    int fds[2];
-    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, fds) != 0)
-        return;
-    g_signalWriteFd = fds[0];
-    m_signalNotifier = new QSocketNotifier(fds[1], QSocketNotifier::Read, this);
-    connect(m_signalNotifier, &QSocketNotifier::activated, this, [fd = fds[1]] {
-        char byte = 0;
-        [[maybe_unused]] const auto got = ::read(fd, &byte, 1);
+    m_signalNotifier = new QSocketNotifier(g_signalReadFd, QSocketNotifier::Read, this);
+    connect(m_signalNotifier, &QSocketNotifier::activated, this, [] {
+        // Everything waiting is read at once: several signals end the loop once.
+        char bytes[64];
+        while (::read(g_signalReadFd, bytes, sizeof bytes) > 0) { }
         closeAllWindows();
         quit();
     });
@@ -102,7 +138,7 @@ void Application::quitOnTerminationSignals()
     action.sa_handler = forwardSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    for (int s : {SIGTERM, SIGINT, SIGHUP})
+    for (int s : kTerminationSignals)
         ::sigaction(s, &action, nullptr);
 #endif
 }

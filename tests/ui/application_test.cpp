@@ -1,12 +1,19 @@
 #include "calc/calc_failure.h"
 #include "ui/application.h"
+#include "ui/form1.h"
 
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
 
 #include <csignal>
+#include <fcntl.h>
 #include <stdexcept>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -34,6 +41,9 @@ private slots:
     void unexpectedFailuresAreReported();
     void failureInTheRunningLoopIsReported();
     void terminationSignalEndsTheLoopCleanly();
+    void signalsWhileBusyEndTheLoopOnce_data();
+    void signalsWhileBusyEndTheLoopOnce();
+    void signalSocketsStayInThisProcess();
 };
 
 void ApplicationTest::unexpectedFailuresAreReported_data()
@@ -94,6 +104,78 @@ void ApplicationTest::terminationSignalEndsTheLoopCleanly()
     QTimer::singleShot(0, [] { std::raise(SIGTERM); });
     QCOMPARE(QCoreApplication::exec(), 0);
     QVERIFY(!window.isVisible());
+}
+
+void ApplicationTest::signalsWhileBusyEndTheLoopOnce_data()
+{
+    QTest::addColumn<int>("signalNumber");
+    QTest::newRow("SIGTERM") << SIGTERM;
+    QTest::newRow("SIGINT") << SIGINT;
+    QTest::newRow("SIGHUP") << SIGHUP;
+}
+
+// A storm of signals from another thread while the window recalculates on every
+// turn of the loop: the loop ends with status 0, the window closes, and neither
+// the handler nor the loop ever blocks on the full socket.
+void ApplicationTest::signalsWhileBusyEndTheLoopOnce()
+{
+    QFETCH(int, signalNumber);
+    auto* app = qobject_cast<Application*>(qApp);
+    app->quitOnTerminationSignals();
+
+    Form1 form;
+    form.show();
+    auto* load = form.findChild<QLineEdit*>(QStringLiteral("Textload1"));
+    QVERIFY(load);
+
+    constexpr int kStormStartsAt = 20;
+    int ticks = 0;
+    std::thread sender;
+    QTimer busy;
+    busy.setInterval(0);
+    connect(&busy, &QTimer::timeout, &form, [&] {
+        // Each turn types a key: the flow and the result line are recalculated.
+        QTest::keyClick(load, ticks % 2 ? Qt::Key_Backspace : Qt::Key_5);
+        if (++ticks == kStormStartsAt) {
+            sender = std::thread([signalNumber] {
+                for (int i = 0; i < 20000; ++i)
+                    ::kill(::getpid(), signalNumber);
+            });
+        }
+    });
+    busy.start();
+    const int status = QCoreApplication::exec();
+    busy.stop();
+    if (sender.joinable())
+        sender.join();
+    QCOMPARE(status, 0);
+    QVERIFY(ticks >= kStormStartsAt); // the loop ended on the storm, not before it
+    QVERIFY(!form.isVisible());
+    // Bytes of the storm that came after the end are read here, not by the next row.
+    QTest::qWait(20);
+}
+
+void ApplicationTest::signalSocketsStayInThisProcess()
+{
+#ifdef Q_OS_LINUX
+    qobject_cast<Application*>(qApp)->quitOnTerminationSignals();
+    // Every socket of this process, the signal pair included, is closed in any
+    // program it starts.
+    const QDir fds(QStringLiteral("/proc/self/fd"));
+    int sockets = 0;
+    for (const QString& name : fds.entryList(QDir::NoDotAndDotDot | QDir::System | QDir::Files)) {
+        const QString target = QFile::symLinkTarget(fds.filePath(name));
+        if (!target.contains(QLatin1String("socket:")))
+            continue;
+        ++sockets;
+        const int fd = name.toInt();
+        QVERIFY2(::fcntl(fd, F_GETFD) & FD_CLOEXEC, qPrintable(name));
+        QVERIFY2(::fcntl(fd, F_GETFL) & O_NONBLOCK, qPrintable(name));
+    }
+    QVERIFY(sockets >= 2);
+#else
+    QSKIP("reads /proc");
+#endif
 }
 
 int main(int argc, char** argv)
