@@ -2,6 +2,7 @@
 #include "ui/application.h"
 #include "ui/form1.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -40,6 +41,7 @@ private slots:
     void unexpectedFailuresAreReported_data();
     void unexpectedFailuresAreReported();
     void failureInTheRunningLoopIsReported();
+    void calculationFailureKeepsTheProgramRunning();
     void terminationSignalEndsTheLoopCleanly();
     void signalsWhileBusyEndTheLoopOnce_data();
     void signalsWhileBusyEndTheLoopOnce();
@@ -93,6 +95,30 @@ void ApplicationTest::failureInTheRunningLoopIsReported()
     QCOMPARE(QCoreApplication::exec(), 3);
     QCOMPARE(reports, QStringList{"Unexpected failure: broken."});
     app->setFailureReporter({});
+}
+
+void ApplicationTest::calculationFailureKeepsTheProgramRunning()
+{
+    // The default reporter: a warning, no message box, and the loop goes on.
+    QTest::ignoreMessage(QtWarningMsg, "The calculation failed: division by zero.");
+    Throwing object;
+    object.fail = [] {
+        throw calc::CalcFailure(calc::FailureKind::DivisionByZero, calc::InputField::Diameter);
+    };
+    bool dialogShown = false;
+    QTimer::singleShot(0, &object, [&] {
+        QCoreApplication::postEvent(&object, new QEvent(QEvent::User));
+        QTimer::singleShot(0, [&] {
+            // A message box would be open now; close it rather than hang.
+            if (QWidget* box = QApplication::activeModalWidget()) {
+                dialogShown = true;
+                box->close();
+            }
+            QCoreApplication::exit(7);
+        });
+    });
+    QCOMPARE(QCoreApplication::exec(), 7);
+    QVERIFY(!dialogShown);
 }
 
 void ApplicationTest::terminationSignalEndsTheLoopCleanly()
