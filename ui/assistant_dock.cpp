@@ -144,6 +144,7 @@ void AssistantDock::buildContents()
     layout->addLayout(profileRow);
 
     m_customBox = new QGroupBox(QStringLiteral("自定义限值"));
+    m_customBox->setObjectName(QStringLiteral("customBox"));
     auto* customLayout = new QFormLayout(m_customBox);
     auto spin = [this](double max, double step, const char* suffix) {
         auto* box = new QDoubleSpinBox(m_customBox);
@@ -174,6 +175,7 @@ void AssistantDock::buildContents()
     layout->addWidget(m_failure);
 
     m_pipeBox = new QGroupBox(QStringLiteral("本管段"));
+    m_pipeBox->setObjectName(QStringLiteral("pipeBox"));
     auto* pipe = new QFormLayout(m_pipeBox);
     m_reynolds = figure(m_pipeBox);
     m_lambda = figure(m_pipeBox);
@@ -216,6 +218,7 @@ void AssistantDock::buildContents()
     layout->addWidget(m_sizingBox, 1);
 
     m_waterBox = new QGroupBox(QStringLiteral("按实际水温"));
+    m_waterBox->setObjectName(QStringLiteral("waterBox"));
     auto* water = new QFormLayout(m_waterBox);
     m_meanTemperature = figure(m_waterBox);
     m_waterDensity = figure(m_waterBox);

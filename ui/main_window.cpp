@@ -12,6 +12,8 @@
 #include <QMessageBox>
 #include <QSettings>
 
+#include <memory>
+
 #ifndef PIPECALC_VERSION
 #define PIPECALC_VERSION "unknown"
 #endif
@@ -25,7 +27,19 @@ const QString kGeometryKey = QStringLiteral("assistant/geometry");
 const QString kProfileKey = QStringLiteral("assistant/profile");
 const QString kCustomKey = QStringLiteral("assistant/custom");
 
-bool readable(const QSettings& settings) { return settings.status() == QSettings::NoError; }
+// The user's settings of this program: ~/.config/pipecalc/pipecalc.conf on Linux.
+std::unique_ptr<QSettings> openSettings()
+{
+    return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
+        QStringLiteral("pipecalc"), QStringLiteral("pipecalc"));
+}
+
+// QSettings reads its file on first use and only then knows whether it could.
+bool readable(QSettings& settings)
+{
+    settings.contains(kOpenKey);
+    return settings.status() == QSettings::NoError;
+}
 
 Qt::DockWidgetArea dockArea(int value)
 {
@@ -97,9 +111,9 @@ AssistantDock* MainWindow::ensureAssistant()
     if (m_assistant)
         return m_assistant;
     m_assistant = new AssistantDock(m_form, this);
-    QSettings settings;
-    if (readable(settings)) {
-        const QVariant custom = settings.value(kCustomKey);
+    const auto settings = openSettings();
+    if (readable(*settings)) {
+        const QVariant custom = settings->value(kCustomKey);
         if (custom.isValid()) {
             const QVariantList v = custom.toList();
             if (v.size() == 4) {
@@ -116,7 +130,11 @@ AssistantDock* MainWindow::ensureAssistant()
     }
     m_assistant->setProfileId(m_profileId);
     m_assistant->hide();
-    addDockWidget(Qt::RightDockWidgetArea, m_assistant);
+    addDockWidget(m_area, m_assistant);
+    if (m_floating) {
+        m_assistant->setFloating(true);
+        m_assistant->restoreGeometry(m_floatingGeometry);
+    }
     connect(m_assistant, &AssistantDock::profileChanged, this,
         [this] { m_profileId = m_assistant->profileId(); });
     // The dock's own close button and the menu entry stay in step.
@@ -157,37 +175,37 @@ void MainWindow::showAbout()
 
 void MainWindow::restoreSettings()
 {
-    const QSettings settings;
+    const auto settings = openSettings();
     // An unreadable file gives the first-start defaults; it is never fatal.
-    if (!readable(settings))
+    if (!readable(*settings))
         return;
-    m_profileId = settings.value(kProfileKey).toString();
-    if (!settings.value(kOpenKey, false).toBool())
-        return;
-    AssistantDock* dock = ensureAssistant();
-    const bool floating = settings.value(kFloatingKey, false).toBool();
-    addDockWidget(dockArea(settings.value(kAreaKey, int(Qt::RightDockWidgetArea)).toInt()), dock);
-    if (floating) {
-        dock->setFloating(true);
-        dock->restoreGeometry(settings.value(kGeometryKey).toByteArray());
-    }
-    showAssistant(true);
+    // Booleans as QSettings writes them; anything else is false.
+    auto flag = [&](const QString& key) { return settings->value(key).toString() == QLatin1String("true"); };
+    m_profileId = settings->value(kProfileKey).toString();
+    m_area = dockArea(settings->value(kAreaKey, int(Qt::RightDockWidgetArea)).toInt());
+    m_floating = flag(kFloatingKey);
+    m_floatingGeometry = settings->value(kGeometryKey).toByteArray();
+    if (flag(kOpenKey))
+        showAssistant(true);
 }
 
 void MainWindow::saveSettings() const
 {
-    QSettings settings;
-    if (!readable(settings))
+    const auto settings = openSettings();
+    // A file that cannot be read is left as it is (a folder in its place, say)
+    // unless it merely holds garbage, which the new settings replace.
+    settings->contains(kOpenKey);
+    if (settings->status() == QSettings::AccessError)
         return;
     const bool open = m_assistant && !m_assistant->isHidden();
-    settings.setValue(kOpenKey, open);
+    settings->setValue(kOpenKey, open);
     if (m_assistant) {
-        settings.setValue(kAreaKey, int(dockWidgetArea(m_assistant)));
-        settings.setValue(kFloatingKey, m_assistant->isFloating());
-        settings.setValue(kGeometryKey, m_assistant->saveGeometry());
-        m_profileId.isEmpty() ? settings.remove(kProfileKey) : settings.setValue(kProfileKey, m_profileId);
+        settings->setValue(kAreaKey, int(dockWidgetArea(m_assistant)));
+        settings->setValue(kFloatingKey, m_assistant->isFloating());
+        settings->setValue(kGeometryKey, m_assistant->saveGeometry());
+        m_profileId.isEmpty() ? settings->remove(kProfileKey) : settings->setValue(kProfileKey, m_profileId);
         const design::LimitsProfile& c = m_assistant->customProfile();
-        settings.setValue(kCustomKey,
+        settings->setValue(kCustomKey,
             QVariantList{
                 c.maxVelocity.front(), c.maxVelocity.back(), c.maxSpecificLoss, c.economicLow.value_or(0)});
     }

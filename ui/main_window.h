@@ -41,5 +41,9 @@ private:
     Form1* m_form = nullptr;
     QPointer<AssistantDock> m_assistant;
     QAction* m_assistantAction = nullptr;
-    QString m_profileId; // kept while the assistant does not exist yet
+    // The assistant's remembered profile and place, kept until it is created.
+    QString m_profileId;
+    Qt::DockWidgetArea m_area = Qt::RightDockWidgetArea;
+    bool m_floating = false;
+    QByteArray m_floatingGeometry;
 };
