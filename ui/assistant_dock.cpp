@@ -19,6 +19,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -84,10 +85,33 @@ QString signedPercent(double value, int decimals)
 
 std::string utf8(const QString& text) { return text.toUtf8().toStdString(); }
 
+// Glyphs such as ℃, ³ or ⁻⁷ come from other fonts than the digits, with other
+// line heights: the label is given the height of its tallest figure once, so
+// that a new figure never moves the rest of the assistant.
+//
+// With its width fixed too, a new text does not even ask the layout to look again
+// (a widget of fixed size never invalidates its layout), so a keystroke costs
+// only the repaint of the figures that changed.
+void keepSize(QLabel* label, int width)
+{
+    label->setText(QStringLiteral("0.01 ℃ kg/m³ 3.5×10⁻⁷ m²/s Re ≥ 2320 —（紊流）"));
+    label->setFixedSize(width, label->sizeHint().height());
+    label->clear();
+}
+
+// Room for the longest figure: "1234.5678 Pa/m（与程序值相差 +12.34 %）".
+int figureWidth(const QWidget* label)
+{
+    return label->fontMetrics().horizontalAdvance(QStringLiteral("—（不在 4～130 ℃ 水的密度范围内）")) + 40;
+}
+
 QLabel* figure(QWidget* parent)
 {
     auto* label = new QLabel(parent);
-    label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    label->setTextFormat(Qt::PlainText);
+    // A new figure never changes the layout: the label's width does not follow its
+    // text, so a keystroke repaints the figures that changed and nothing else.
+    keepSize(label, figureWidth(label));
     return label;
 }
 
@@ -195,9 +219,14 @@ void AssistantDock::buildContents()
 
     m_sizingBox = new QGroupBox(QStringLiteral("管径选择"));
     auto* sizing = new QVBoxLayout(m_sizingBox);
+    // The caption is one unwrapped line: a wrapped label lays out its text again
+    // for its height on every change.
     m_sizingCaption = new QLabel;
-    m_sizingCaption->setWordWrap(true);
+    m_sizingCaption->setTextFormat(Qt::PlainText);
+    keepSize(m_sizingCaption, figureWidth(m_sizingCaption) * 3 / 2);
     sizing->addWidget(m_sizingCaption);
+    auto* hint = new QLabel(QStringLiteral("双击某一行或选中后按回车键，即在计算窗口中选用该管径。"));
+    sizing->addWidget(hint);
     m_model = new SizingModel(this);
     m_table = new QTableView;
     m_table->setObjectName(QStringLiteral("sizingTable"));
@@ -209,9 +238,21 @@ void AssistantDock::buildContents()
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->setTabKeyNavigation(false);
     m_table->verticalHeader()->setVisible(false);
-    m_table->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    // Fixed sizes, set once: measuring every cell again on every keystroke would
+    // cost more than the calculation itself.
+    m_table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_table->verticalHeader()->setDefaultSectionSize(m_table->fontMetrics().height() + 6);
+    m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     m_table->horizontalHeader()->setStretchLastSection(true);
+    const QString widest[SizingModel::ColumnCount] = {QStringLiteral("输入值"), QStringLiteral("000.00"),
+        QStringLiteral("00.00"), QStringLiteral("00000.00"), QStringLiteral("0000.00"),
+        QStringLiteral("比摩阻偏小（推荐）")};
+    for (int column = 0; column < SizingModel::ColumnCount; ++column) {
+        const QString header = m_model->headerData(column, Qt::Horizontal).toString();
+        const int width = std::max(m_table->fontMetrics().horizontalAdvance(widest[column]),
+            m_table->horizontalHeader()->fontMetrics().horizontalAdvance(header));
+        m_table->setColumnWidth(column, width + 12);
+    }
     m_table->setWordWrap(false);
     m_table->setMinimumHeight(200);
     sizing->addWidget(m_table, 1);
@@ -377,7 +418,7 @@ void AssistantDock::refresh()
         messages << (row.failure ? failureText(*row.failure) : QString());
     m_model->setTable(std::move(table), messages);
     m_sizingCaption->setText(
-        QStringLiteral("流量 %1 kg/h 时各管径的计算结果（按“%2”检查；双击或按回车键选用）")
+        QStringLiteral("流量 %1 kg/h，按“%2”检查")
             .arg(fieldText("Textf").trimmed(), QString::fromStdString(currentProfile().nameZh)));
 
     try {

@@ -7,6 +7,9 @@
 #include <QColor>
 #include <QFont>
 
+#include <algorithm>
+#include <utility>
+
 namespace {
 
 // As the result line writes it: rounded to hundredths, then written as a field text.
@@ -36,10 +39,34 @@ QColor SizingModel::recommendedBackground() { return QColor(0xd8, 0xf0, 0xd0); }
 
 void SizingModel::setTable(design::SizingTable table, QStringList failureMessages)
 {
-    beginResetModel();
-    m_table = std::move(table);
-    m_failureMessages = std::move(failureMessages);
-    endResetModel();
+    const bool sameRows = table.rows.size() == m_table.rows.size() &&
+        std::equal(table.rows.begin(), table.rows.end(), m_table.rows.begin(),
+            [](const design::SizingRow& a, const design::SizingRow& b) { return a.diameter == b.diameter; });
+    if (!sameRows) {
+        beginResetModel();
+        m_table = std::move(table);
+        m_failureMessages = std::move(failureMessages);
+        endResetModel();
+        return;
+    }
+    // The same diameters: tell the view only about the cells that look different,
+    // so that a keystroke repaints what changed and not the whole table.
+    const design::SizingTable old = std::exchange(m_table, std::move(table));
+    const QStringList oldMessages = std::exchange(m_failureMessages, std::move(failureMessages));
+    for (int r = 0; r < rowCount(); ++r) {
+        const design::SizingRow& before = old.rows[std::size_t(r)];
+        const design::SizingRow& now = m_table.rows[std::size_t(r)];
+        const bool wasRecommended = r == old.recommended, isRecommended = r == m_table.recommended;
+        if (wasRecommended != isRecommended || before.current != now.current ||
+            oldMessages.value(r) != m_failureMessages.value(r)) {
+            emit dataChanged(index(r, 0), index(r, ColumnCount - 1));
+            continue;
+        }
+        for (int c = 0; c < ColumnCount; ++c) {
+            if (cellText(before, c, wasRecommended) != cellText(now, c, isRecommended))
+                emit dataChanged(index(r, c), index(r, c));
+        }
+    }
 }
 
 int SizingModel::rowCount(const QModelIndex& parent) const
