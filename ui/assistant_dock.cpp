@@ -1,6 +1,7 @@
 #include "ui/assistant_dock.h"
 
 #include "calc/calc_failure.h"
+#include "calc/design_flow.h"
 #include "calc/failure_reason.h"
 #include "calc/number_text.h"
 #include "design/sizing.h"
@@ -202,6 +203,7 @@ void AssistantDock::buildContents()
     m_pipeBox->setObjectName(QStringLiteral("pipeBox"));
     auto* pipe = new QFormLayout(m_pipeBox);
     m_reynolds = figure(m_pipeBox);
+    m_reynolds->setObjectName(QStringLiteral("reynoldsLabel"));
     m_lambda = figure(m_pipeBox);
     m_lambdaExact = figure(m_pipeBox);
     m_deviation = figure(m_pipeBox);
@@ -426,6 +428,18 @@ void AssistantDock::refresh()
         showDetails(*m_details);
     } catch (const calc::CalcFailure& failure) {
         m_details.reset();
+        showFailure(failureText(failure));
+        return;
+    }
+    // A load that gives no flow leaves the flow field with an old figure (unless
+    // the flow was typed, which an empty load field shows): the figures above
+    // then belong to that old flow.
+    const std::string load = utf8(fieldText("Textload1"));
+    if (load.find_first_not_of(" \t") == std::string::npos)
+        return;
+    try {
+        calc::designFlow({t1, t2, load});
+    } catch (const calc::CalcFailure& failure) {
         showFailure(failureText(failure));
     }
 }

@@ -341,6 +341,20 @@ void MainWindowTest::failureSaysWhyAndGreysTheFigures()
     QVERIFY(pipeBox->isEnabled());
     QVERIFY(dock->details());
     QCOMPARE(dock->details()->result.line, std::string("V=1.45M/S   R=2756.39Pa/M    P=0KPa"));
+    QCOMPARE(child<QLabel>(dock, "reynoldsLabel")->text(), QStringLiteral("77415.44（紊流，Re ≥ 2320）"));
+
+    // A load that gives no flow: the flow field keeps an old figure.
+    clearAndType(child<QLineEdit>(window.form(), "Textload1"), "100");
+    QCoreApplication::processEvents();
+    QVERIFY(!failure->isVisible());
+    clearAndType(child<QLineEdit>(window.form(), "Textt2"), "95");
+    QCoreApplication::processEvents();
+    QVERIFY(failure->isVisible());
+    QVERIFY(failure->text().contains(QStringLiteral("相等")));
+    QVERIFY(!pipeBox->isEnabled());
+    clearAndType(child<QLineEdit>(window.form(), "Textt2"), "70");
+    QCoreApplication::processEvents();
+    QVERIFY(!failure->isVisible());
 
     clearAndType(child<QLineEdit>(window.form(), "textk"), "0.2");
     QCoreApplication::processEvents();
