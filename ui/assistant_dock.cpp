@@ -116,12 +116,11 @@ QLabel* figure(QWidget* parent)
     return label;
 }
 
-// A label that names its figure to a screen reader.
+// The caption is the figure's buddy: a screen reader reads the caption, then the figure.
 void addRow(QFormLayout* layout, const QString& caption, QLabel* value)
 {
     auto* label = new QLabel(caption);
     label->setBuddy(value);
-    value->setAccessibleName(QString(caption).remove(QStringLiteral("：")));
     layout->addRow(label, value);
 }
 
@@ -419,9 +418,10 @@ void AssistantDock::refresh()
     for (const design::SizingRow& row : table.rows)
         messages << (row.failure ? failureText(*row.failure) : QString());
     m_model->setTable(std::move(table), messages);
+    const QString flow = fieldText("Textf").trimmed();
     m_sizingCaption->setText(
-        QStringLiteral("流量 %1 kg/h，按“%2”检查")
-            .arg(fieldText("Textf").trimmed(), QString::fromStdString(currentProfile().nameZh)));
+        (flow.isEmpty() ? QStringLiteral("流量未填写") : QStringLiteral("流量 %1 kg/h").arg(flow)) +
+        QStringLiteral("，按“%1”检查").arg(QString::fromStdString(currentProfile().nameZh)));
 
     try {
         m_details = design::pipeDetails(fields, std::pair<std::string_view, std::string_view>{t1, t2});

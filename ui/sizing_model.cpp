@@ -113,8 +113,11 @@ QString SizingModel::rowDescription(int r) const
             QStringLiteral(" 帕每米，管段压降 ") + cellText(row, RunLoss, false) + QStringLiteral(" 千帕");
     }
     text += QStringLiteral("，") + cellText(row, Status, recommended);
-    if (!m_failureMessages.value(r).isEmpty())
-        text += QStringLiteral("：") + m_failureMessages.value(r);
+    QString message = m_failureMessages.value(r);
+    if (message.endsWith(QStringLiteral("。")))
+        message.chop(1);
+    if (!message.isEmpty())
+        text += QStringLiteral("：") + message;
     if (row.current)
         text += QStringLiteral("，当前管径");
     return text;
