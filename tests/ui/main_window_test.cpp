@@ -202,7 +202,8 @@ void MainWindowTest::unreadableSettingsAreIgnored_data()
 {
     QTest::addColumn<QByteArray>("contents"); // empty: a folder in the file's place
     QTest::newRow("folder-in-its-place") << QByteArray();
-    QTest::newRow("not-an-ini-file") << QByteArray("\x00\xff\xfe[assistant\nopen=\x01true\x00", 27);
+    static constexpr char kGarbage[] = "\x00\xff\xfe[assistant\nopen=\x01true\x00";
+    QTest::newRow("not-an-ini-file") << QByteArray(kGarbage, sizeof kGarbage - 1);
     QTest::newRow("values-of-the-wrong-kind")
         << QByteArray("[assistant]\nopen=maybe\narea=99\nprofile=nonsense\ncustom=1, x\nfloating=1\n");
 }
