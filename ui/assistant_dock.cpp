@@ -232,6 +232,7 @@ void AssistantDock::buildContents()
     m_table = new QTableView;
     m_table->setObjectName(QStringLiteral("sizingTable"));
     m_table->setModel(m_model);
+    m_table->setItemDelegate(new SizingCellDelegate(m_table));
     m_table->setAccessibleName(QStringLiteral("管径选择表"));
     m_table->setAccessibleDescription(QStringLiteral("每行一个管径；双击或按回车键即在计算窗口中选用该管径"));
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
