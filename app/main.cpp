@@ -1,6 +1,6 @@
 #include "ui/appearance.h"
 #include "ui/application.h"
-#include "ui/form1.h"
+#include "ui/main_window.h"
 
 int main(int argc, char** argv)
 {
@@ -8,7 +8,7 @@ int main(int argc, char** argv)
     app.quitOnTerminationSignals();
     appearance::mapFontFamilies();
 
-    Form1 form;
-    form.show();
+    MainWindow window;
+    window.show();
     return Application::exec();
 }

@@ -6,6 +6,7 @@
 // and never grows; the flow changes with every key, so every key runs the whole chain.
 
 #include "bench/pipe_cases.h"
+#include "bench/qt_bench.h"
 #include "ui/appearance.h"
 #include "ui/form1.h"
 
@@ -27,7 +28,9 @@ int g_argc = 1;
 char g_programName[] = "pipecalc_window_bench";
 char* g_argv[] = {g_programName, nullptr};
 
-void startApplication()
+} // namespace
+
+void bench::startApplication()
 {
     if (g_application)
         return;
@@ -36,6 +39,8 @@ void startApplication()
     g_application = std::make_unique<QApplication>(g_argc, g_argv);
     appearance::mapFontFamilies(); // as the program does, so the fields lay out the same text
 }
+
+namespace {
 
 void typeKeys(benchmark::State& state, QLineEdit* field)
 {
@@ -48,7 +53,7 @@ void typeKeys(benchmark::State& state, QLineEdit* field)
 
 void BM_KeystrokeChain(benchmark::State& state)
 {
-    startApplication();
+    bench::startApplication();
     Form1 form;
     form.show();
     auto* load = form.findChild<QLineEdit*>(QStringLiteral("Textload1"));
@@ -80,7 +85,7 @@ BENCHMARK(BM_KeystrokeChain);
 
 void BM_KeystrokePlain(benchmark::State& state)
 {
-    startApplication();
+    bench::startApplication();
     QLineEdit field;
     field.show();
     field.setFocus();

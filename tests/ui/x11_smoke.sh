@@ -38,12 +38,16 @@ x() {
     return 1
 }
 
-"$program" >"$work/app.log" 2>&1 &
+# Settings of its own: a first start, the design assistant closed.
+XDG_CONFIG_HOME="$work/config" "$program" >"$work/app.log" 2>&1 &
 app_pid=$!
 
 window=$(wait_for_window "$app_pid" '^HEAT  PIPE LINES CALCULATION$') || { cat "$work/app.log" >&2; exit 1; }
 # No window manager runs here: give the window the keyboard directly.
 x xdotool windowfocus --sync "$window"
+# The form (342 px high) sits below the menu bar: every click is that much lower.
+height=$(x xdotool getwindowgeometry --shell "$window" | sed -n 's/^HEIGHT=//p')
+top=$((height - 342))
 
 # Read a field: click into it, select all, copy. An empty field copies nothing,
 # so a known text goes on the clipboard first.
@@ -54,7 +58,7 @@ read_field() {
         printf 'nothing copied' | timeout 10 xclip -selection clipboard -i >/dev/null 2>&1 && break
         sleep 0.2
     done
-    x xdotool mousemove --window "$window" "$x_px" "$y_px" click 1
+    x xdotool mousemove --window "$window" "$x_px" $((y_px + top)) click 1
     x xdotool key ctrl+a ctrl+c
     sleep 0.2
     x xclip -o -selection clipboard
@@ -83,13 +87,13 @@ expect "result" "$(read_field 294 260)" "V=5M/S   R=32712.46Pa/M    P=9813.74KPa
 
 # Choose the single run from the list: click the box, Down, Down chooses "双",
 # Up chooses "单".
-x xdotool mousemove --window "$window" 45 254 click 1
+x xdotool mousemove --window "$window" 45 $((254 + top)) click 1
 x xdotool key Down Down Up
 sleep 0.3
 expect "single-run result" "$(read_field 294 260)" "V=5M/S   R=32712.46Pa/M    P=4906.87KPa"
 
 # The exit button ends the program with status 0.
-x xdotool mousemove --window "$window" 245 308 click 1
+x xdotool mousemove --window "$window" 245 $((308 + top)) click 1
 for _ in $(seq 50); do
     kill -0 "$app_pid" 2>/dev/null || break
     sleep 0.1

@@ -1,0 +1,535 @@
+#include "ui/assistant_dock.h"
+
+#include "calc/calc_failure.h"
+#include "calc/design_flow.h"
+#include "calc/failure_reason.h"
+#include "calc/number_text.h"
+#include "design/sizing.h"
+#include "ui/sizing_model.h"
+
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTableView>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// The fields the assistant reads, by object name.
+constexpr const char* kWatched[] = {
+    "Textt1", "Textt2", "Textload1", "Textf", "Textr", "textk", "Textlen", "Textr1", "txtr"};
+constexpr const char* kWatchedBoxes[] = {"ComD", "Comll"};
+
+const char* objectNameOf(calc::InputField field)
+{
+    switch (field) {
+    case calc::InputField::SupplyTemperature:
+        return "Textt1";
+    case calc::InputField::ReturnTemperature:
+        return "Textt2";
+    case calc::InputField::Load:
+        return "Textload1";
+    case calc::InputField::Flow:
+        return "Textf";
+    case calc::InputField::Diameter:
+        return "ComD";
+    case calc::InputField::Density:
+        return "Textr";
+    case calc::InputField::Roughness:
+        return "textk";
+    case calc::InputField::Length:
+        return "Textlen";
+    case calc::InputField::Coefficient:
+        return "Textr1";
+    case calc::InputField::None:
+        break;
+    }
+    return nullptr;
+}
+
+QString fixed(double value, int decimals) { return QString::number(value, 'f', decimals); }
+
+// 3.5385e-7 -> "3.5385×10⁻⁷"
+QString scientific(double value, int digits)
+{
+    if (value == 0 || !std::isfinite(value))
+        return QString::number(value);
+    int exponent = int(std::floor(std::log10(std::abs(value))));
+    double mantissa = value / std::pow(10.0, exponent);
+    if (std::abs(std::round(mantissa * std::pow(10.0, digits)) / std::pow(10.0, digits)) >= 10) {
+        mantissa /= 10;
+        ++exponent;
+    }
+    static const QString superscripts = QStringLiteral("⁰¹²³⁴⁵⁶⁷⁸⁹");
+    QString power;
+    for (const QChar c : QString::number(std::abs(exponent)))
+        power += superscripts[c.digitValue()];
+    if (exponent < 0)
+        power.prepend(QChar(0x207B));
+    return fixed(mantissa, digits) + QStringLiteral("×10") + power;
+}
+
+QString signedPercent(double value, int decimals)
+{
+    return (value >= 0 ? QStringLiteral("+") : QString()) + fixed(value, decimals) + QStringLiteral(" %");
+}
+
+std::string utf8(const QString& text) { return text.toUtf8().toStdString(); }
+
+// Glyphs such as ℃, ³ or ⁻⁷ come from other fonts than the digits, with other
+// line heights: the label is given the height of its tallest figure once, so
+// that a new figure never moves the rest of the assistant.
+//
+// With its width fixed too, a new text does not even ask the layout to look again
+// (a widget of fixed size never invalidates its layout), so a keystroke costs
+// only the repaint of the figures that changed.
+void keepSize(QLabel* label, int width)
+{
+    label->setText(QStringLiteral("0.01 ℃ kg/m³ 3.5×10⁻⁷ m²/s Re ≥ 2320 —（紊流）"));
+    label->setFixedSize(width, label->sizeHint().height());
+    label->clear();
+}
+
+// Room for the longest figure: "1234.5678 Pa/m（与程序值相差 +12.34 %）".
+int figureWidth(const QWidget* label)
+{
+    return label->fontMetrics().horizontalAdvance(QStringLiteral("—（不在 4～130 ℃ 水的密度范围内）")) + 40;
+}
+
+QLabel* figure(QWidget* parent)
+{
+    auto* label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);
+    // A new figure never changes the layout: the label's width does not follow its
+    // text, so a keystroke repaints the figures that changed and nothing else.
+    keepSize(label, figureWidth(label));
+    return label;
+}
+
+// The caption is the figure's buddy: a screen reader reads the caption, then the figure.
+void addRow(QFormLayout* layout, const QString& caption, QLabel* value)
+{
+    auto* label = new QLabel(caption);
+    label->setBuddy(value);
+    layout->addRow(label, value);
+}
+
+} // namespace
+
+AssistantDock::AssistantDock(QWidget* form, QWidget* parent)
+    : QDockWidget(QStringLiteral("设计助手"), parent)
+    , m_form(form)
+    , m_profiles(design::builtinProfiles())
+{
+    setObjectName(QStringLiteral("AssistantDock"));
+    m_custom = m_profiles.front();
+    m_custom.id = kCustomProfileId;
+    m_custom.nameZh = "自定义";
+    m_custom.sources = {{"custom", "用户自定义", "—"}};
+    buildContents();
+    watchForm();
+}
+
+AssistantDock::~AssistantDock()
+{
+    // The form may outlive or precede this dock in teardown; nothing of it may call in.
+    if (m_form) {
+        for (QObject* child : m_form->findChildren<QObject*>())
+            disconnect(child, nullptr, this, nullptr);
+    }
+}
+
+void AssistantDock::buildContents()
+{
+    auto* contents = new QWidget;
+    auto* layout = new QVBoxLayout(contents);
+
+    auto* profileRow = new QHBoxLayout;
+    auto* profileLabel = new QLabel(QStringLiteral("限值标准："));
+    m_profileBox = new QComboBox;
+    m_profileBox->setObjectName(QStringLiteral("profileBox"));
+    for (const design::LimitsProfile& p : m_profiles)
+        m_profileBox->addItem(QString::fromStdString(p.nameZh), QString::fromStdString(p.id));
+    m_profileBox->addItem(QString::fromStdString(m_custom.nameZh), QString::fromLatin1(kCustomProfileId));
+    m_profileBox->setAccessibleName(QStringLiteral("限值标准"));
+    profileLabel->setBuddy(m_profileBox);
+    profileRow->addWidget(profileLabel);
+    profileRow->addWidget(m_profileBox, 1);
+    layout->addLayout(profileRow);
+
+    m_customBox = new QGroupBox(QStringLiteral("自定义限值"));
+    m_customBox->setObjectName(QStringLiteral("customBox"));
+    auto* customLayout = new QFormLayout(m_customBox);
+    auto spin = [this](double max, double step, const char* suffix) {
+        auto* box = new QDoubleSpinBox(m_customBox);
+        box->setRange(0.01, max);
+        box->setDecimals(2);
+        box->setSingleStep(step);
+        box->setSuffix(QString::fromUtf8(suffix));
+        return box;
+    };
+    m_customSmallVelocity = spin(10, 0.05, " m/s");
+    m_customLargeVelocity = spin(10, 0.05, " m/s");
+    m_customMaxLoss = spin(10000, 10, " Pa/m");
+    m_customEconomicLow = spin(10000, 10, " Pa/m");
+    m_customEconomicLow->setMinimum(0);
+    m_customEconomicLow->setSpecialValueText(QStringLiteral("不检查"));
+    customLayout->addRow(QStringLiteral("DN50 及以下最大流速："), m_customSmallVelocity);
+    customLayout->addRow(QStringLiteral("DN50 以上最大流速："), m_customLargeVelocity);
+    customLayout->addRow(QStringLiteral("最大比摩阻："), m_customMaxLoss);
+    customLayout->addRow(QStringLiteral("经济比摩阻下限："), m_customEconomicLow);
+    m_customBox->setVisible(false);
+    layout->addWidget(m_customBox);
+
+    m_failure = new QLabel;
+    m_failure->setObjectName(QStringLiteral("failureLabel"));
+    m_failure->setWordWrap(true);
+    m_failure->setStyleSheet(QStringLiteral("color: #b00000;"));
+    m_failure->setVisible(false);
+    layout->addWidget(m_failure);
+
+    m_pipeBox = new QGroupBox(QStringLiteral("本管段"));
+    m_pipeBox->setObjectName(QStringLiteral("pipeBox"));
+    auto* pipe = new QFormLayout(m_pipeBox);
+    m_reynolds = figure(m_pipeBox);
+    m_reynolds->setObjectName(QStringLiteral("reynoldsLabel"));
+    m_lambda = figure(m_pipeBox);
+    m_lambdaExact = figure(m_pipeBox);
+    m_deviation = figure(m_pipeBox);
+    m_velocity = figure(m_pipeBox);
+    m_specificLoss = figure(m_pipeBox);
+    m_runLoss = figure(m_pipeBox);
+    addRow(pipe, QStringLiteral("雷诺数 Re："), m_reynolds);
+    addRow(pipe, QStringLiteral("摩擦系数 λ（程序逐步搜索）："), m_lambda);
+    addRow(pipe, QStringLiteral("摩擦系数 λ（精确解）："), m_lambdaExact);
+    addRow(pipe, QStringLiteral("搜索值相对精确解的偏差："), m_deviation);
+    addRow(pipe, QStringLiteral("流速 V："), m_velocity);
+    addRow(pipe, QStringLiteral("比摩阻 R："), m_specificLoss);
+    addRow(pipe, QStringLiteral("管段压降 P："), m_runLoss);
+    layout->addWidget(m_pipeBox);
+
+    m_sizingBox = new QGroupBox(QStringLiteral("管径选择"));
+    auto* sizing = new QVBoxLayout(m_sizingBox);
+    // The caption is one unwrapped line: a wrapped label lays out its text again
+    // for its height on every change.
+    m_sizingCaption = new QLabel;
+    m_sizingCaption->setTextFormat(Qt::PlainText);
+    keepSize(m_sizingCaption, figureWidth(m_sizingCaption) * 3 / 2);
+    sizing->addWidget(m_sizingCaption);
+    auto* hint = new QLabel(QStringLiteral("双击某一行或选中后按回车键，即在计算窗口中选用该管径。"));
+    sizing->addWidget(hint);
+    m_model = new SizingModel(this);
+    m_table = new QTableView;
+    m_table->setObjectName(QStringLiteral("sizingTable"));
+    m_table->setModel(m_model);
+    m_table->setItemDelegate(new SizingCellDelegate(m_table));
+    m_table->setAccessibleName(QStringLiteral("管径选择表"));
+    m_table->setAccessibleDescription(QStringLiteral("每行一个管径；双击或按回车键即在计算窗口中选用该管径"));
+    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_table->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_table->setTabKeyNavigation(false);
+    m_table->verticalHeader()->setVisible(false);
+    // Fixed sizes, set once: measuring every cell again on every keystroke would
+    // cost more than the calculation itself.
+    m_table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_table->verticalHeader()->setDefaultSectionSize(m_table->fontMetrics().height() + 6);
+    m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    m_table->horizontalHeader()->setStretchLastSection(true);
+    const QString widest[SizingModel::ColumnCount] = {QStringLiteral("输入值"), QStringLiteral("000.00"),
+        QStringLiteral("00.00"), QStringLiteral("00000.00"), QStringLiteral("0000.00"),
+        QStringLiteral("比摩阻偏小（推荐）")};
+    for (int column = 0; column < SizingModel::ColumnCount; ++column) {
+        const QString header = m_model->headerData(column, Qt::Horizontal).toString();
+        const int width = std::max(m_table->fontMetrics().horizontalAdvance(widest[column]),
+            m_table->horizontalHeader()->fontMetrics().horizontalAdvance(header));
+        m_table->setColumnWidth(column, width + 12);
+    }
+    m_table->setWordWrap(false);
+    m_table->setMinimumHeight(200);
+    sizing->addWidget(m_table, 1);
+    layout->addWidget(m_sizingBox, 1);
+
+    m_waterBox = new QGroupBox(QStringLiteral("按实际水温"));
+    m_waterBox->setObjectName(QStringLiteral("waterBox"));
+    auto* water = new QFormLayout(m_waterBox);
+    m_meanTemperature = figure(m_waterBox);
+    m_waterDensity = figure(m_waterBox);
+    m_waterViscosity = figure(m_waterBox);
+    m_densityTemperature = figure(m_waterBox);
+    m_realLoss = figure(m_waterBox);
+    addRow(water, QStringLiteral("平均水温："), m_meanTemperature);
+    addRow(water, QStringLiteral("水的密度："), m_waterDensity);
+    addRow(water, QStringLiteral("运动黏度："), m_waterViscosity);
+    addRow(water, QStringLiteral("所填密度对应水温："), m_densityTemperature);
+    addRow(water, QStringLiteral("按实际水温的比摩阻："), m_realLoss);
+    m_useDensity = new QPushButton(QStringLiteral("将此密度填入密度栏"));
+    m_useDensity->setObjectName(QStringLiteral("useDensityButton"));
+    water->addRow(m_useDensity);
+    layout->addWidget(m_waterBox);
+
+    auto* scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidget(contents);
+    scroll->setMinimumSize(580, 690);
+    setWidget(scroll);
+
+    connect(m_profileBox, &QComboBox::currentIndexChanged, this, [this] {
+        showCustomEditor();
+        refresh();
+        emit profileChanged();
+    });
+    for (QDoubleSpinBox* box :
+        {m_customSmallVelocity, m_customLargeVelocity, m_customMaxLoss, m_customEconomicLow})
+        connect(box, &QDoubleSpinBox::valueChanged, this, &AssistantDock::customEdited);
+    connect(m_table, &QAbstractItemView::activated, this, &AssistantDock::chooseRow);
+    connect(m_useDensity, &QPushButton::clicked, this, &AssistantDock::writeDensity);
+}
+
+void AssistantDock::watchForm()
+{
+    if (!m_form)
+        return;
+    for (const char* name : kWatched)
+        if (auto* field = m_form->findChild<QLineEdit*>(QLatin1String(name)))
+            connect(field, &QLineEdit::textChanged, this, &AssistantDock::scheduleRefresh);
+    for (const char* name : kWatchedBoxes)
+        if (auto* box = m_form->findChild<QComboBox*>(QLatin1String(name)))
+            connect(box, &QComboBox::editTextChanged, this, &AssistantDock::scheduleRefresh);
+}
+
+// One keystroke changes several fields in turn (load, flow, result line): the
+// assistant recomputes once, after the form has finished.
+void AssistantDock::scheduleRefresh()
+{
+    if (m_refreshPending || isHidden())
+        return;
+    m_refreshPending = true;
+    QTimer::singleShot(0, this, [this] {
+        if (m_refreshPending)
+            refresh();
+    });
+}
+
+void AssistantDock::showEvent(QShowEvent* event)
+{
+    QDockWidget::showEvent(event);
+    refresh();
+}
+
+QString AssistantDock::fieldText(const char* name) const
+{
+    if (!m_form)
+        return {};
+    if (auto* field = m_form->findChild<QLineEdit*>(QLatin1String(name)))
+        return field->text();
+    if (auto* box = m_form->findChild<QComboBox*>(QLatin1String(name)))
+        return box->currentText();
+    return {};
+}
+
+QString AssistantDock::failureText(const calc::CalcFailure& failure) const
+{
+    const char* name = objectNameOf(failure.field());
+    const std::string text = name ? utf8(fieldText(name)) : std::string();
+    return QString::fromStdString(calc::failureMessageZh(failure, text));
+}
+
+QString AssistantDock::profileId() const { return m_profileBox->currentData().toString(); }
+
+void AssistantDock::setProfileId(const QString& id)
+{
+    const int index = m_profileBox->findData(id);
+    m_profileBox->setCurrentIndex(index < 0 ? 0 : index);
+}
+
+void AssistantDock::setCustomProfile(const design::LimitsProfile& profile)
+{
+    m_custom.maxVelocity = profile.maxVelocity;
+    m_custom.maxSpecificLoss = profile.maxSpecificLoss;
+    m_custom.economicLow = profile.economicLow;
+    m_custom.economicHigh = profile.economicHigh;
+    if (profileId() == QLatin1String(kCustomProfileId)) {
+        showCustomEditor();
+        refresh();
+    }
+}
+
+const design::LimitsProfile& AssistantDock::currentProfile() const
+{
+    const std::string id = utf8(profileId());
+    if (const design::LimitsProfile* p = design::findProfile(m_profiles, id))
+        return *p;
+    return m_custom;
+}
+
+void AssistantDock::showCustomEditor()
+{
+    const bool custom = profileId() == QLatin1String(kCustomProfileId);
+    m_customBox->setVisible(custom);
+    if (!custom)
+        return;
+    const QSignalBlocker b1(m_customSmallVelocity), b2(m_customLargeVelocity), b3(m_customMaxLoss),
+        b4(m_customEconomicLow);
+    m_customSmallVelocity->setValue(m_custom.maxVelocity.front());
+    m_customLargeVelocity->setValue(m_custom.maxVelocity.back());
+    m_customMaxLoss->setValue(m_custom.maxSpecificLoss);
+    m_customEconomicLow->setValue(m_custom.economicLow.value_or(0));
+}
+
+void AssistantDock::customEdited()
+{
+    constexpr std::size_t kUpToDn50 = 6; // DN15 ... DN50
+    for (std::size_t i = 0; i < m_custom.maxVelocity.size(); ++i)
+        m_custom.maxVelocity[i] =
+            i < kUpToDn50 ? m_customSmallVelocity->value() : m_customLargeVelocity->value();
+    m_custom.maxSpecificLoss = m_customMaxLoss->value();
+    if (m_customEconomicLow->value() > 0)
+        m_custom.economicLow = m_customEconomicLow->value();
+    else
+        m_custom.economicLow.reset();
+    m_custom.economicHigh.reset();
+    refresh();
+    emit profileChanged();
+}
+
+void AssistantDock::refresh()
+{
+    m_refreshPending = false;
+    const std::string g = utf8(fieldText("Textf")), d = utf8(fieldText("ComD")),
+                      rho = utf8(fieldText("Textr")), k = utf8(fieldText("textk")),
+                      len = utf8(fieldText("Textlen")), zeta = utf8(fieldText("Textr1")),
+                      runs = utf8(fieldText("Comll"));
+    const std::string t1 = utf8(fieldText("Textt1")), t2 = utf8(fieldText("Textt2"));
+    const calc::PipeFields fields{g, d, rho, k, len, zeta, runs};
+
+    design::SizingTable table = design::sizingTable(fields, currentProfile());
+    QStringList messages;
+    for (const design::SizingRow& row : table.rows)
+        messages << (row.failure ? failureText(*row.failure) : QString());
+    m_model->setTable(std::move(table), messages);
+    const QString flow = fieldText("Textf").trimmed();
+    m_sizingCaption->setText(
+        (flow.isEmpty() ? QStringLiteral("流量未填写") : QStringLiteral("流量 %1 kg/h").arg(flow)) +
+        QStringLiteral("，按“%1”检查").arg(QString::fromStdString(currentProfile().nameZh)));
+
+    try {
+        m_details = design::pipeDetails(fields, std::pair<std::string_view, std::string_view>{t1, t2});
+        showDetails(*m_details);
+    } catch (const calc::CalcFailure& failure) {
+        m_details.reset();
+        showFailure(failureText(failure));
+        return;
+    }
+    // A load that gives no flow leaves the flow field with an old figure (unless
+    // the flow was typed, which an empty load field shows): the figures above
+    // then belong to that old flow.
+    const std::string load = utf8(fieldText("Textload1"));
+    if (load.find_first_not_of(" \t") == std::string::npos)
+        return;
+    try {
+        calc::designFlow({t1, t2, load});
+    } catch (const calc::CalcFailure& failure) {
+        showFailure(failureText(failure));
+    }
+}
+
+void AssistantDock::showFailure(const QString& message)
+{
+    m_failure->setText(QStringLiteral("无法计算：") + message + QStringLiteral("下列数值为上次计算的结果。"));
+    m_failure->setVisible(true);
+    // Greyed, not cleared: the figures of the last calculation stay readable. The
+    // sizing table stays live: its rows are calculated one by one, and another
+    // size is often the way out of the failure.
+    m_pipeBox->setEnabled(false);
+    m_waterBox->setEnabled(false);
+}
+
+void AssistantDock::showDetails(const design::PipeDetails& d)
+{
+    m_failure->setVisible(false);
+    m_pipeBox->setEnabled(true);
+    m_waterBox->setEnabled(true);
+
+    const calc::PipeResult& r = d.result;
+    m_reynolds->setText(fixed(r.reynolds, 2) +
+        (d.laminar ? QStringLiteral("（层流，Re < 2320）") : QStringLiteral("（紊流，Re ≥ 2320）")));
+    if (d.laminar) {
+        m_lambda->setText(QString::number(r.lambda, 'g', 15) + QStringLiteral("（层流：λ = 64/Re，不搜索）"));
+        m_lambdaExact->setText(QString::number(d.lambdaExact, 'g', 15));
+        m_deviation->setText(QStringLiteral("0 %（层流时两者相同）"));
+    } else {
+        m_lambda->setText(
+            QString::number(r.lambda, 'g', 15) + QStringLiteral("（搜索 %1 次）").arg(r.searchPasses));
+        m_lambdaExact->setText(QString::number(d.lambdaExact, 'g', 15));
+        m_deviation->setText(signedPercent(d.deviationPercent, 3));
+    }
+    // Four decimals more than the result line's hundredths.
+    m_velocity->setText(fixed(r.velocity, 6) + QStringLiteral(" m/s"));
+    m_specificLoss->setText(fixed(r.specificLoss, 6) + QStringLiteral(" Pa/m"));
+    m_runLoss->setText(fixed(r.runLoss, 6) + QStringLiteral(" kPa"));
+
+    m_meanTemperature->setText(d.meanTemperature ? fixed(*d.meanTemperature, 2) + QStringLiteral(" ℃")
+                                                 : QStringLiteral("—（供回水温度不是数值）"));
+    if (d.realWater) {
+        const design::RealWater& w = *d.realWater;
+        m_waterDensity->setText(fixed(w.density, 3) + QStringLiteral(" kg/m³"));
+        m_waterViscosity->setText(scientific(w.kinematicViscosity, 4) + QStringLiteral(" m²/s"));
+        m_realLoss->setText(fixed(w.specificLoss, 4) + QStringLiteral(" Pa/m（与程序值相差 ") +
+            signedPercent(w.differencePercent, 2) + QStringLiteral("）"));
+        m_useDensity->setEnabled(true);
+    } else {
+        const QString none =
+            d.meanTemperature ? QStringLiteral("—（平均水温不在 1～130 ℃ 范围内）") : QStringLiteral("—");
+        m_waterDensity->setText(none);
+        m_waterViscosity->setText(none);
+        m_realLoss->setText(none);
+        m_useDensity->setEnabled(false);
+    }
+    m_densityTemperature->setText(d.densityTemperature
+            ? fixed(*d.densityTemperature, 2) + QStringLiteral(" ℃")
+            : QStringLiteral("—（不在 4～130 ℃ 水的密度范围内）"));
+}
+
+// Chooses the row's diameter in the form exactly as the list does: the entry
+// becomes current (its text the edit text) and the box reports the choice once.
+void AssistantDock::chooseRow(const QModelIndex& index)
+{
+    if (!index.isValid() || !m_form)
+        return;
+    const design::SizingRow& row = m_model->table().rows.at(std::size_t(index.row()));
+    if (row.typed)
+        return; // already the form's diameter
+    auto* box = m_form->findChild<QComboBox*>(QStringLiteral("ComD"));
+    if (!box)
+        return;
+    const int entry = box->findText(QString::fromStdString(row.diameter), Qt::MatchExactly);
+    if (entry < 0)
+        return;
+    box->setCurrentIndex(entry);
+    emit box->activated(entry);
+}
+
+// Writes the density as if typed: one change, which the field's undo can take back.
+void AssistantDock::writeDensity()
+{
+    if (!m_details || !m_details->realWater || !m_form)
+        return;
+    auto* field = m_form->findChild<QLineEdit*>(QStringLiteral("Textr"));
+    if (!field)
+        return;
+    field->selectAll();
+    field->insert(fixed(m_details->realWater->density, 3));
+    field->setCursorPosition(0);
+}

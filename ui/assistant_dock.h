@@ -1,0 +1,104 @@
+#pragma once
+
+#include "calc/calc_failure.h"
+#include "design/limits.h"
+#include "design/pipe_details.h"
+
+#include <QDockWidget>
+#include <QPointer>
+
+#include <optional>
+#include <vector>
+
+class QComboBox;
+class QDoubleSpinBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableView;
+class SizingModel;
+
+// The design assistant beside the form: the pipe the form calculates in more
+// detail, a sizing table against a limits profile, and water at its real
+// temperature. It reads the form's fields (by their object names) and recomputes
+// from the same texts after every change; it writes into the form only when asked:
+// a chosen table row, or the density at the mean temperature.
+class AssistantDock : public QDockWidget {
+    Q_OBJECT
+
+public:
+    // The id of the editable profile, offered after the built-in ones.
+    static constexpr const char* kCustomProfileId = "custom";
+
+    explicit AssistantDock(QWidget* form, QWidget* parent = nullptr);
+    ~AssistantDock() override;
+
+    QString profileId() const;
+    // Chooses a profile by id; an unknown id chooses the first (indoor).
+    void setProfileId(const QString& id);
+    const design::LimitsProfile& customProfile() const { return m_custom; }
+    void setCustomProfile(const design::LimitsProfile& profile);
+
+    // Recomputes now instead of after the current event (tests, and the first show).
+    void refresh();
+
+    // The current figures, as shown (for tests and the screenshots' description).
+    const std::optional<design::PipeDetails>& details() const { return m_details; }
+    QTableView* sizingView() const { return m_table; }
+    SizingModel* sizingModel() const { return m_model; }
+
+signals:
+    // The profile chosen, or the custom profile edited.
+    void profileChanged();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void buildContents();
+    void watchForm();
+    void scheduleRefresh();
+    const design::LimitsProfile& currentProfile() const;
+    void showCustomEditor();
+    void customEdited();
+    void chooseRow(const QModelIndex& index);
+    void writeDensity();
+    QString fieldText(const char* name) const;
+    QString failureText(const calc::CalcFailure& failure) const;
+    void showDetails(const design::PipeDetails& d);
+    void showFailure(const QString& message);
+
+    QPointer<QWidget> m_form;
+    std::vector<design::LimitsProfile> m_profiles;
+    design::LimitsProfile m_custom;
+    std::optional<design::PipeDetails> m_details;
+    bool m_refreshPending = false;
+
+    QComboBox* m_profileBox = nullptr;
+    QGroupBox* m_customBox = nullptr;
+    QDoubleSpinBox* m_customSmallVelocity = nullptr;
+    QDoubleSpinBox* m_customLargeVelocity = nullptr;
+    QDoubleSpinBox* m_customMaxLoss = nullptr;
+    QDoubleSpinBox* m_customEconomicLow = nullptr;
+    QLabel* m_failure = nullptr;
+    QGroupBox* m_pipeBox = nullptr;
+    QLabel* m_reynolds = nullptr;
+    QLabel* m_lambda = nullptr;
+    QLabel* m_lambdaExact = nullptr;
+    QLabel* m_deviation = nullptr;
+    QLabel* m_velocity = nullptr;
+    QLabel* m_specificLoss = nullptr;
+    QLabel* m_runLoss = nullptr;
+    QGroupBox* m_sizingBox = nullptr;
+    QLabel* m_sizingCaption = nullptr;
+    QTableView* m_table = nullptr;
+    SizingModel* m_model = nullptr;
+    QGroupBox* m_waterBox = nullptr;
+    QLabel* m_meanTemperature = nullptr;
+    QLabel* m_waterDensity = nullptr;
+    QLabel* m_waterViscosity = nullptr;
+    QLabel* m_densityTemperature = nullptr;
+    QLabel* m_realLoss = nullptr;
+    QPushButton* m_useDensity = nullptr;
+};

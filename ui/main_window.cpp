@@ -1,0 +1,229 @@
+#include "ui/main_window.h"
+
+#include "ui/assistant_dock.h"
+#include "ui/form1.h"
+#include "ui/help_dialog.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QLayout>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QSettings>
+
+#include <memory>
+
+#ifndef PIPECALC_VERSION
+#define PIPECALC_VERSION "unknown"
+#endif
+
+namespace {
+
+const QString kOpenKey = QStringLiteral("assistant/open");
+const QString kAreaKey = QStringLiteral("assistant/area");
+const QString kFloatingKey = QStringLiteral("assistant/floating");
+const QString kGeometryKey = QStringLiteral("assistant/geometry");
+const QString kProfileKey = QStringLiteral("assistant/profile");
+const QString kCustomKey = QStringLiteral("assistant/custom");
+
+// The user's settings of this program: ~/.config/pipecalc/pipecalc.conf on Linux.
+std::unique_ptr<QSettings> openSettings()
+{
+    return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
+        QStringLiteral("pipecalc"), QStringLiteral("pipecalc"));
+}
+
+// QSettings reads its file on first use and only then knows whether it could.
+bool readable(QSettings& settings)
+{
+    settings.contains(kOpenKey);
+    return settings.status() == QSettings::NoError;
+}
+
+Qt::DockWidgetArea dockArea(int value)
+{
+    switch (value) {
+    case Qt::LeftDockWidgetArea:
+    case Qt::RightDockWidgetArea:
+    case Qt::TopDockWidgetArea:
+    case Qt::BottomDockWidgetArea:
+        return Qt::DockWidgetArea(value);
+    default:
+        return Qt::RightDockWidgetArea;
+    }
+}
+
+} // namespace
+
+MainWindow::MainWindow(QWidget* parent)
+    : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("MainWindow"));
+    m_form = new Form1(this);
+    setCentralWidget(m_form);
+    setWindowTitle(m_form->windowTitle());
+    setWindowIcon(m_form->windowIcon());
+    // The form keeps its fixed size; the window is always exactly the form, the
+    // menu bar and the docked assistant.
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    // The form's exit button closes the form; in this window that ends the program.
+    m_form->installEventFilter(this);
+    createMenus();
+    restoreSettings();
+}
+
+MainWindow::~MainWindow()
+{
+    // The assistant listens to the form's fields: it goes first.
+    delete m_assistant;
+}
+
+AssistantDock* MainWindow::assistant() const { return m_assistant; }
+
+void MainWindow::createMenus()
+{
+    QMenu* file = menuBar()->addMenu(QStringLiteral("文件(&F)"));
+    QAction* quit = file->addAction(QStringLiteral("退出(&X)"));
+    quit->setObjectName(QStringLiteral("quitAction"));
+    quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    connect(quit, &QAction::triggered, this, &QWidget::close);
+
+    QMenu* view = menuBar()->addMenu(QStringLiteral("视图(&V)"));
+    m_assistantAction = view->addAction(QStringLiteral("设计助手(&D)"));
+    m_assistantAction->setObjectName(QStringLiteral("assistantAction"));
+    m_assistantAction->setCheckable(true);
+    m_assistantAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
+    connect(m_assistantAction, &QAction::triggered, this, &MainWindow::showAssistant);
+
+    QMenu* help = menuBar()->addMenu(QStringLiteral("帮助(&H)"));
+    QAction* manual = help->addAction(QStringLiteral("使用说明(&M)"));
+    manual->setObjectName(QStringLiteral("helpAction"));
+    manual->setShortcut(QKeySequence(Qt::Key_F1));
+    connect(manual, &QAction::triggered, this, &MainWindow::showHelp);
+    QAction* about = help->addAction(QStringLiteral("关于(&A)"));
+    about->setObjectName(QStringLiteral("aboutAction"));
+    connect(about, &QAction::triggered, this, &MainWindow::showAbout);
+}
+
+AssistantDock* MainWindow::ensureAssistant()
+{
+    if (m_assistant)
+        return m_assistant;
+    m_assistant = new AssistantDock(m_form, this);
+    const auto settings = openSettings();
+    if (readable(*settings)) {
+        const QVariant custom = settings->value(kCustomKey);
+        if (custom.isValid()) {
+            const QVariantList v = custom.toList();
+            if (v.size() == 4) {
+                design::LimitsProfile p = m_assistant->customProfile();
+                for (std::size_t i = 0; i < p.maxVelocity.size(); ++i)
+                    p.maxVelocity[i] = (i < 6 ? v[0] : v[1]).toDouble();
+                p.maxSpecificLoss = v[2].toDouble();
+                p.economicLow = v[3].toDouble() > 0 ? std::optional<double>(v[3].toDouble()) : std::nullopt;
+                p.economicHigh.reset();
+                if (p.maxVelocity.front() > 0 && p.maxVelocity.back() > 0 && p.maxSpecificLoss > 0)
+                    m_assistant->setCustomProfile(p);
+            }
+        }
+    }
+    m_assistant->setProfileId(m_profileId);
+    m_assistant->hide();
+    addDockWidget(m_area, m_assistant);
+    if (m_floating) {
+        m_assistant->setFloating(true);
+        m_assistant->restoreGeometry(m_floatingGeometry);
+    }
+    connect(m_assistant, &AssistantDock::profileChanged, this,
+        [this] { m_profileId = m_assistant->profileId(); });
+    // The dock's own close button and the menu entry stay in step.
+    connect(m_assistant->toggleViewAction(), &QAction::toggled, m_assistantAction, &QAction::setChecked);
+    return m_assistant;
+}
+
+void MainWindow::showAssistant(bool show)
+{
+    if (!show && !m_assistant)
+        return;
+    AssistantDock* dock = ensureAssistant();
+    dock->setVisible(show);
+    m_assistantAction->setChecked(show);
+}
+
+void MainWindow::showHelp()
+{
+    auto* dialog = findChild<HelpDialog*>();
+    if (!dialog)
+        dialog = new HelpDialog(this);
+    dialog->show();
+    dialog->raise();
+    dialog->activateWindow();
+}
+
+void MainWindow::showAbout()
+{
+    QMessageBox::about(this, QStringLiteral("关于"),
+        QStringLiteral("<h3>热水采暖管道水力计算</h3>"
+                       "<p>HEAT PIPE LINES CALCULATION（pipecalc）版本 %1</p>"
+                       "<p>根据供回水温度和热负荷计算流量，根据管径、密度、粗糙度、管长和局部阻力系数"
+                       "计算流速、比摩阻和管段压降；设计助手按设计限值推荐管径。</p>"
+                       "<p>本程序是自由软件，按 GNU 通用公共许可证第 3 版或（由您选择）任何更新版本"
+                       "（GPL-3.0-or-later）的条款发布，不提供任何担保。</p>")
+            .arg(QStringLiteral(PIPECALC_VERSION)));
+}
+
+void MainWindow::restoreSettings()
+{
+    const auto settings = openSettings();
+    // An unreadable file gives the first-start defaults; it is never fatal.
+    if (!readable(*settings))
+        return;
+    // Booleans as QSettings writes them; anything else is false.
+    auto flag = [&](const QString& key) { return settings->value(key).toString() == QLatin1String("true"); };
+    m_profileId = settings->value(kProfileKey).toString();
+    m_area = dockArea(settings->value(kAreaKey, int(Qt::RightDockWidgetArea)).toInt());
+    m_floating = flag(kFloatingKey);
+    m_floatingGeometry = settings->value(kGeometryKey).toByteArray();
+    if (flag(kOpenKey))
+        showAssistant(true);
+}
+
+void MainWindow::saveSettings() const
+{
+    const auto settings = openSettings();
+    // A file that cannot be read is left as it is (a folder in its place, say)
+    // unless it merely holds garbage, which the new settings replace.
+    settings->contains(kOpenKey);
+    if (settings->status() == QSettings::AccessError)
+        return;
+    const bool open = m_assistant && !m_assistant->isHidden();
+    settings->setValue(kOpenKey, open);
+    if (m_assistant) {
+        settings->setValue(kAreaKey, int(dockWidgetArea(m_assistant)));
+        settings->setValue(kFloatingKey, m_assistant->isFloating());
+        settings->setValue(kGeometryKey, m_assistant->saveGeometry());
+        m_profileId.isEmpty() ? settings->remove(kProfileKey) : settings->setValue(kProfileKey, m_profileId);
+        const design::LimitsProfile& c = m_assistant->customProfile();
+        settings->setValue(kCustomKey,
+            QVariantList{
+                c.maxVelocity.front(), c.maxVelocity.back(), c.maxSpecificLoss, c.economicLow.value_or(0)});
+    }
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    saveSettings();
+    QMainWindow::closeEvent(event);
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_form && event->type() == QEvent::Close) {
+        // The form stays; the window it sits in closes, as the form alone would.
+        event->ignore();
+        close();
+        return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QPointer>
+
+class AssistantDock;
+class Form1;
+class QAction;
+class QSettings;
+
+// The application window: the calculator form, unchanged and at its fixed size,
+// as the central widget; a menu bar above it; the design assistant as a dock
+// beside it, created the first time it is shown. Whether the assistant is open,
+// where, and its limits profile are kept in the user's settings.
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+
+public:
+    explicit MainWindow(QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    Form1* form() const { return m_form; }
+    // The assistant, or nullptr while it has never been shown.
+    AssistantDock* assistant() const;
+    QAction* assistantAction() const { return m_assistantAction; }
+
+    void showAssistant(bool show);
+    void showHelp();
+    void showAbout();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void createMenus();
+    AssistantDock* ensureAssistant();
+    void restoreSettings();
+    void saveSettings() const;
+
+    Form1* m_form = nullptr;
+    QPointer<AssistantDock> m_assistant;
+    QAction* m_assistantAction = nullptr;
+    // The assistant's remembered profile and place, kept until it is created.
+    QString m_profileId;
+    Qt::DockWidgetArea m_area = Qt::RightDockWidgetArea;
+    bool m_floating = false;
+    QByteArray m_floatingGeometry;
+};
