@@ -5,8 +5,10 @@
 // outside its domain each end the calculation with a CalcFailure.
 
 #include "calc/calc_failure.h"
+#include "calc/number_text.h"
 
 #include <cmath>
+#include <string_view>
 
 namespace calc::checked {
 
@@ -21,12 +23,13 @@ inline double add(double a, double b) { return finite(a + b); }
 inline double sub(double a, double b) { return finite(a - b); }
 inline double mul(double a, double b) { return finite(a * b); }
 
-inline double div(double a, double b)
+// `divisor` names the input that made b zero, for the failure to carry.
+inline double div(double a, double b, InputField divisor = InputField::None)
 {
     if (b == 0) {
         // 0 / 0 has no value at all; any other number over zero is a division by zero.
         throw CalcFailure(
-            a == 0 || std::isnan(a) ? FailureKind::OverflowOrInvalid : FailureKind::DivisionByZero);
+            a == 0 || std::isnan(a) ? FailureKind::OverflowOrInvalid : FailureKind::DivisionByZero, divisor);
     }
     return finite(a / b);
 }
@@ -39,11 +42,22 @@ inline double pow(double base, double exponent)
     return finite(std::pow(base, exponent));
 }
 
-inline double ln(double x)
+// `culprit` names the input that made x negative, for the failure to carry.
+inline double ln(double x, InputField culprit = InputField::None)
 {
     if (!(x > 0))
-        throw CalcFailure(FailureKind::InvalidArgument);
+        throw CalcFailure(FailureKind::InvalidArgument, culprit);
     return finite(std::log(x));
+}
+
+// ParseFieldNumber on the text of `field`; a failure names that field.
+inline double read(std::string_view text, InputField field)
+{
+    try {
+        return ParseFieldNumber(text);
+    } catch (const CalcFailure& failure) {
+        throw CalcFailure(failure.kind(), field);
+    }
 }
 
 inline double floor(double x) { return finite(std::floor(x)); }

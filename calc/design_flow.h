@@ -17,10 +17,11 @@ struct FlowFields {
 // order. Returns the flow as field text (FormatFieldNumber).
 //
 // The temperatures are converted before the load, so with a bad load and a bad
-// temperature the temperature is reported. Throws CalcFailure:
-//   Conversion        a text is not a number (the load field starts empty);
-//   DivisionByZero    equal temperatures with a non-zero load;
-//   OverflowOrInvalid equal temperatures with a zero load, or an infinite step.
+// temperature the temperature is reported. Throws CalcFailure, naming the field:
+//   Conversion        a text is not a number (the load field starts empty): that field;
+//   DivisionByZero    equal temperatures with a non-zero load: the supply temperature;
+//   OverflowOrInvalid equal temperatures with a zero load (the supply temperature),
+//                     or an infinite step (no field).
 //
 //   {"95", "59", "4.18"} -> "100"    {"95", "70", "4.18"} -> "144"
 //   {"70", "95", "4.18"} -> "-144"

@@ -24,9 +24,13 @@ double frictionFactor(double reynolds, const PipeFields& fields, double d, int& 
 {
     // The roughness term and the Reynolds coefficient do not change between passes;
     // computing them once gives the same doubles and the same first failure.
-    const double k = ParseFieldNumber(fields.roughness);
+    const double k = checked::read(fields.roughness, InputField::Roughness);
     double a = checked::div(k, kRoughnessDivisor);
     a = checked::div(a, d);
+    // The log's argument can only fall to zero or below when `a` is negative: a
+    // negative roughness, or a positive one over a negative diameter (both
+    // negative make `a` positive).
+    const InputField negativeInput = k < 0 ? InputField::Roughness : InputField::Diameter;
     const double reynoldsTerm = checked::div(kReynoldsCoefficient, reynolds);
     const double ln10 = std::log(10.0);
 
@@ -39,14 +43,15 @@ double frictionFactor(double reynolds, const PipeFields& fields, double d, int& 
     for (passes = 1; passes <= kMaxSearchPasses; ++passes) {
         const double rootLambda = std::pow(lambda, 0.5);
         const double b = reynoldsTerm / rootLambda;
-        const double logTerm = 2 * checked::ln(b + a) / ln10;
+        const double logTerm = 2 * checked::ln(b + a, negativeInput) / ln10;
         const double residual = 1 / rootLambda + logTerm;
         if (residual < kSearchStep)
             return lambda;
         // Repeated addition, not passes * 0.001: the grid carries the rounding of each sum.
         lambda = lambda + kSearchStep;
     }
-    throw CalcFailure(FailureKind::NoConvergence);
+    // A roughness this large for the diameter is almost always one typed in millimetres.
+    throw CalcFailure(FailureKind::NoConvergence, InputField::Roughness);
 }
 
 } // namespace
@@ -64,14 +69,15 @@ PipeResult pipeHydraulics(const PipeFields& fields)
     PipeResult r;
 
     // Velocity as five separate steps; the order of the roundings matters.
-    double v = ParseFieldNumber(fields.flow);
+    // A zero divisor names its field; an overflowing step names none.
+    double v = checked::read(fields.flow, InputField::Flow);
     v = checked::mul(v, kFourOverPi);
-    const double d = ParseFieldNumber(fields.diameter);
-    v = checked::div(v, d);
-    v = checked::div(v, d);
+    const double d = checked::read(fields.diameter, InputField::Diameter);
+    v = checked::div(v, d, InputField::Diameter);
+    v = checked::div(v, d, InputField::Diameter);
     v = checked::div(v, kSecondsPerHour);
-    const double rho = ParseFieldNumber(fields.density);
-    v = checked::div(v, rho);
+    const double rho = checked::read(fields.density, InputField::Density);
+    v = checked::div(v, rho, InputField::Density);
     r.velocity = v;
 
     double re = checked::mul(d, v);
@@ -80,7 +86,7 @@ PipeResult pipeHydraulics(const PipeFields& fields)
 
     // A negative flow gives a negative Re and takes the laminar path too.
     if (re < kCriticalReynolds)
-        r.lambda = checked::div(kLaminarFactor, re);
+        r.lambda = checked::div(kLaminarFactor, re, InputField::Flow); // d and rho are not zero here
     else
         r.lambda = frictionFactor(re, fields, d, r.searchPasses);
 
@@ -90,8 +96,8 @@ PipeResult pipeHydraulics(const PipeFields& fields)
     specific = checked::div(specific, 2);
     r.specificLoss = specific;
 
-    double run = checked::mul(ParseFieldNumber(fields.length), specific);
-    run = checked::mul(ParseFieldNumber(fields.coefficient), run);
+    double run = checked::mul(checked::read(fields.length, InputField::Length), specific);
+    run = checked::mul(checked::read(fields.coefficient, InputField::Coefficient), run);
     run = checked::div(run, 1000);
     if (fields.runCount == kDoubleRun)
         run = checked::mul(run, 2);

@@ -52,14 +52,19 @@ double RoundHundredths(double x);
 //   P   = L * R * zeta / 1000, times 2 for "双"    (kPa)
 //
 // Each value is converted just before its first use, each arithmetic step is
-// checked, and the first failing step decides the failure. Throws CalcFailure:
+// checked, and the first failing step decides the failure. Throws CalcFailure,
+// naming the input it concerns:
 //   Conversion        a field that is read is not a number (the roughness is not
-//                     read on the laminar path);
-//   DivisionByZero    a zero diameter or density, or a zero flow (Re = 0);
-//   OverflowOrInvalid a step that is infinite or not a number (0 / 0);
-//   InvalidArgument   the logarithm in the search of a value that is not positive
-//                     (a negative roughness);
-//   NoConvergence     the search found no friction factor in kMaxSearchPasses.
+//                     read on the laminar path): that field;
+//   DivisionByZero    a zero diameter or density (that field), or a zero flow
+//                     (Re = 0: the flow);
+//   OverflowOrInvalid 0 / 0, named as the zero divisor above; or a step that is
+//                     infinite (no field);
+//   InvalidArgument   the logarithm in the search of a value that is not positive:
+//                     a negative roughness (the roughness), or a positive roughness
+//                     over a negative diameter (the diameter);
+//   NoConvergence     the search found no friction factor in kMaxSearchPasses:
+//                     the roughness, typically typed in millimetres.
 //
 //   {"1000", "0.068", "983.25", "0.0002", "100", "1.5", "双"}
 //       -> "V=0.08M/S   R=1.4Pa/M    P=0.42KPa"  (lambda 0.032, 32 passes)
