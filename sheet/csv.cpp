@@ -45,8 +45,9 @@ constexpr std::pair<Column, std::string RowInputs::*> kInputColumns[] = {
 
 void appendField(std::string& out, std::string_view text)
 {
-    const bool quoted = text.find_first_of(",\"\r\n") != std::string_view::npos
-        || (!text.empty() && (text.front() == ' ' || text.front() == '\t' || text.back() == ' ' || text.back() == '\t'));
+    const bool quoted = text.find_first_of(",\"\r\n") != std::string_view::npos ||
+        (!text.empty() &&
+            (text.front() == ' ' || text.front() == '\t' || text.back() == ' ' || text.back() == '\t'));
     if (!quoted) {
         out += text;
         return;
@@ -153,7 +154,8 @@ std::string_view trimmed(std::string_view text)
 std::string normalisedHeading(std::string_view heading)
 {
     std::string text(trimmed(heading));
-    for (const auto& [wide, ascii] : {std::pair<std::string_view, std::string_view>{"（", "("}, {"）", ")"}}) {
+    for (const auto& [wide, ascii] :
+        {std::pair<std::string_view, std::string_view>{"（", "("}, {"）", ")"}}) {
         for (auto at = text.find(wide); at != std::string::npos; at = text.find(wide, at))
             text.replace(at, wide.size(), ascii);
     }
@@ -225,12 +227,14 @@ std::string writeCsv(const Sheet& sheet)
     for (const Row& row : sheet.rows()) {
         const RowInputs& in = row.inputs;
         const RowOutcome& outcome = row.outcome;
-        for (const std::string_view field : {std::string_view(row.label), std::string_view(in.supplyTemperature),
-                 std::string_view(in.returnTemperature), std::string_view(in.load), std::string_view(in.flow),
-                 std::string_view(in.diameter), std::string_view(outcome.nominalSize), std::string_view(in.density),
-                 std::string_view(in.roughness), std::string_view(in.length), std::string_view(in.coefficient),
-                 std::string_view(in.runCount), std::string_view(outcome.shown.velocity),
-                 std::string_view(outcome.shown.specificLoss), std::string_view(outcome.shown.runLoss)}) {
+        for (const std::string_view field :
+            {std::string_view(row.label), std::string_view(in.supplyTemperature),
+                std::string_view(in.returnTemperature), std::string_view(in.load), std::string_view(in.flow),
+                std::string_view(in.diameter), std::string_view(outcome.nominalSize),
+                std::string_view(in.density), std::string_view(in.roughness), std::string_view(in.length),
+                std::string_view(in.coefficient), std::string_view(in.runCount),
+                std::string_view(outcome.shown.velocity), std::string_view(outcome.shown.specificLoss),
+                std::string_view(outcome.shown.runLoss)}) {
             appendField(out, field);
             out += ',';
         }

@@ -53,10 +53,12 @@ std::string writeCsv(const Sheet& sheet);
 // texts for the rest. The sheet gets the given profile; rows have no recorded
 // results. Refuses: text that is not UTF-8, a first line naming no input column, a
 // quoted field never closed, more than kMaxRows rows.
-ReadResult parseCsv(std::string_view bytes, std::string_view file, std::string profileId = std::string(kDefaultProfileId));
+ReadResult parseCsv(
+    std::string_view bytes, std::string_view file, std::string profileId = std::string(kDefaultProfileId));
 
 // readFileBytes, then parseCsv.
-ReadResult readCsvFile(const std::filesystem::path& path, std::string profileId = std::string(kDefaultProfileId));
+ReadResult readCsvFile(
+    const std::filesystem::path& path, std::string profileId = std::string(kDefaultProfileId));
 
 // writeCsv, then saveFileAtomically.
 std::optional<WriteError> saveCsvFile(const Sheet& sheet, const std::filesystem::path& path);

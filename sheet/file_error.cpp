@@ -58,7 +58,8 @@ std::string_view typeZh(std::string_view type)
 // "a text", "an object"
 std::string withArticle(std::string_view noun)
 {
-    const bool vowel = !noun.empty() && std::string_view("aeiou").find(noun.front()) != std::string_view::npos;
+    const bool vowel =
+        !noun.empty() && std::string_view("aeiou").find(noun.front()) != std::string_view::npos;
     return (vowel ? "an " : "a ") + std::string(noun);
 }
 
@@ -97,9 +98,12 @@ std::string ReadError::messageEn() const
     case ReadErrorKind::NotASheet:
         return where + "not a pipecalc sheet";
     case ReadErrorKind::NewerFormat:
-        return where + "saved in sheet format version " + n
-            + " by a newer pipecalc; this one reads version 1";
+        return where + "saved in sheet format version " + n +
+            " by a newer pipecalc; this one reads version 1";
     case ReadErrorKind::WrongType:
+        if (field.empty()) // the row itself
+            return file + ": row " + std::to_string(row) + " is " + withArticle(found) + ", expected " +
+                withArticle(expected);
         return where + "\"" + field + "\" is " + withArticle(found) + ", expected " + withArticle(expected);
     case ReadErrorKind::MissingField:
         return where + "\"" + field + "\" is missing";
@@ -136,8 +140,11 @@ std::string ReadError::messageZh() const
     case ReadErrorKind::NewerFormat:
         return name + "由较新版本的程序保存（格式版本 " + n + "），本程序只能打开格式版本 1 的计算表。";
     case ReadErrorKind::WrongType:
-        return name + "中" + atRow + fieldZh(field) + "应为" + std::string(typeZh(expected)) + "，实为"
-            + std::string(typeZh(found)) + "。";
+        if (field.empty()) // the row itself
+            return name + "中第 " + std::to_string(row) + " 行应为" + std::string(typeZh(expected)) +
+                "，实为" + std::string(typeZh(found)) + "。";
+        return name + "中" + atRow + fieldZh(field) + "应为" + std::string(typeZh(expected)) + "，实为" +
+            std::string(typeZh(found)) + "。";
     case ReadErrorKind::MissingField:
         return name + "中" + atRow + "缺少" + fieldZh(field) + "。";
     case ReadErrorKind::NoCsvHeader:

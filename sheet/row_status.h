@@ -23,9 +23,12 @@ struct StatusTexts {
     std::string en;
 };
 
-// How a calculated run stands against the profile with this id; empty texts for a
-// diameter that is not listed or an unknown profile.
-StatusTexts sizeStatus(const calc::PipeResult& result, int listedIndex, std::string_view profileId);
+// How a calculated run stands against the profile with this id (design::sizeStatus):
+// a listed diameter against its own size's limits, a typed one against those of the
+// listed size nearest to it; empty texts for an unknown profile. The English text is
+// the status id ("within", "velocity-over", ...).
+StatusTexts sizeStatus(
+    const calc::PipeResult& result, std::string_view diameter, int listedIndex, std::string_view profileId);
 
 // Why a run does not calculate; fieldText is the text of the input the failure names.
 StatusTexts failureStatus(const calc::CalcFailure& failure, std::string_view fieldText);

@@ -12,10 +12,7 @@ namespace sheet {
 
 namespace {
 
-bool blankOnly(std::string_view text)
-{
-    return text.find_first_not_of(" \t") == std::string_view::npos;
-}
+bool blankOnly(std::string_view text) { return text.find_first_not_of(" \t") == std::string_view::npos; }
 
 // The figure between a piece of the result line and the next one.
 std::string between(std::string_view line, std::string_view before, std::string_view after)
@@ -25,7 +22,8 @@ std::string between(std::string_view line, std::string_view before, std::string_
         return {};
     const auto from = start + before.size();
     const auto end = line.find(after, from);
-    return std::string(line.substr(from, end == std::string_view::npos ? std::string_view::npos : end - from));
+    return std::string(
+        line.substr(from, end == std::string_view::npos ? std::string_view::npos : end - from));
 }
 
 ShownResults shownFromLine(const std::string& line)
@@ -74,12 +72,13 @@ RowOutcome calculateRow(const RowInputs& inputs, std::string_view profileId)
     try {
         if (blankOnly(inputs.flow)) {
             outcome.flowDerived = true;
-            outcome.flow = calc::designFlow({inputs.supplyTemperature, inputs.returnTemperature, inputs.load});
+            outcome.flow =
+                calc::designFlow({inputs.supplyTemperature, inputs.returnTemperature, inputs.load});
         } else {
             outcome.flow = inputs.flow;
         }
-        outcome.result = calc::pipeHydraulics({outcome.flow, inputs.diameter, inputs.density, inputs.roughness,
-            inputs.length, inputs.coefficient, inputs.runCount});
+        outcome.result = calc::pipeHydraulics({outcome.flow, inputs.diameter, inputs.density,
+            inputs.roughness, inputs.length, inputs.coefficient, inputs.runCount});
     } catch (const calc::CalcFailure& failure) {
         outcome.failure = failure;
     }
@@ -89,12 +88,12 @@ RowOutcome calculateRow(const RowInputs& inputs, std::string_view profileId)
     detail::StatusTexts status;
     if (outcome.result) {
         outcome.shown = shownFromLine(outcome.result->line);
-        status = detail::sizeStatus(*outcome.result, listed, profileId);
+        status = detail::sizeStatus(*outcome.result, inputs.diameter, listed, profileId);
     } else {
         // A derived flow that was written stays the text the failing hydraulics read.
         const calc::InputField field = outcome.failure->field();
-        const std::string& fieldText
-            = field == calc::InputField::Flow && outcome.flowDerived ? outcome.flow : inputs.text(field);
+        const std::string& fieldText =
+            field == calc::InputField::Flow && outcome.flowDerived ? outcome.flow : inputs.text(field);
         status = detail::failureStatus(*outcome.failure, fieldText);
     }
     outcome.statusZh = std::move(status.zh);
@@ -174,9 +173,8 @@ void Sheet::recordResults()
 
 std::size_t Sheet::changedRows() const
 {
-    return static_cast<std::size_t>(std::count_if(m_rows.begin(), m_rows.end(), [](const Row& row) {
-        return row.changed();
-    }));
+    return static_cast<std::size_t>(
+        std::count_if(m_rows.begin(), m_rows.end(), [](const Row& row) { return row.changed(); }));
 }
 
 Totals Sheet::totals() const

@@ -56,9 +56,11 @@ struct RowOutcome {
     std::optional<calc::CalcFailure> failure;
     ShownResults shown;      // from result.line; all empty on a failure
     std::string nominalSize; // "DN50" for a diameter text of the list, "" otherwise
-    // Why the row does not calculate, or how the run stands against the sheet's limits
-    // profile ("" where there is nothing to say), in simplified Chinese for the window
-    // and the exports, and in English for the command line.
+    // Why the row does not calculate (calc::failureMessageZh / En: "diameter is
+    // zero"), or how the run stands against the sheet's limits profile
+    // (design::statusTextZh / statusId: "比摩阻超限", "loss-over"; a typed diameter is
+    // held to the nearest listed size; "" for an unknown profile). Chinese for the
+    // window and the exports, English for the command line.
     std::string statusZh;
     std::string statusEn;
 

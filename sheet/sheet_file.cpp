@@ -141,7 +141,8 @@ private:
     std::optional<ReadError> m_error; // the first wrong type or missing key
 };
 
-void SheetReader::wrongType(std::size_t row, std::string_view field, ValueType found, std::string_view expected)
+void SheetReader::wrongType(
+    std::size_t row, std::string_view field, ValueType found, std::string_view expected)
 {
     if (m_error)
         return;

@@ -77,7 +77,8 @@ private:
         cachedFormula(row, col, formula, value, format);
     }
 
-    void cachedFormula(lxw_row_t row, lxw_col_t col, const std::string& formula, double value, lxw_format* format)
+    void cachedFormula(
+        lxw_row_t row, lxw_col_t col, const std::string& formula, double value, lxw_format* format)
     {
         // A total past the largest double has no value to cache; Excel computes it.
         if (std::isfinite(value))
@@ -139,7 +140,8 @@ void Writer::write(const Sheet& sheet)
         sum(total, 14, last, totals.pressureLossKpa, m_totalHundredths);
     }
     text(total + 1, 0, "合计压力损失折合水柱(m)，按 1000 kg/m3、g = 9.80665 m/s2");
-    cachedFormula(total + 1, 14, "=O" + std::to_string(total + 1) + "/9.80665", totals.waterColumnM, m_hundredths);
+    cachedFormula(
+        total + 1, 14, "=O" + std::to_string(total + 1) + "/9.80665", totals.waterColumnM, m_hundredths);
 }
 
 } // namespace
