@@ -70,7 +70,7 @@ struct WriteError {
     std::string systemMessage; // the system's or the writer library's words (English)
 
     std::string messageEn() const; // "plan.pipecalc: cannot save: No space left on device"
-    std::string messageZh() const; // "无法保存“plan.pipecalc”：No space left on device"
+    std::string messageZh() const; // "无法保存文件“plan.pipecalc”：No space left on device"
 };
 
 // A whole sheet, or why there is none. Never half a document.
