@@ -60,7 +60,7 @@ struct ReadError {
 
     // "plan.pipecalc: row 3: "flow" is a number, expected a text"
     std::string messageEn() const;
-    // "无法打开“plan.pipecalc”：第 3 行的“流量”(flow) 是数值，应为文本。"
+    // "文件“plan.pipecalc”中第 3 行的“流量”(flow)应为文本，实为数值。"
     std::string messageZh() const;
 };
 
