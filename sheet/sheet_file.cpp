@@ -1,0 +1,474 @@
+#include "sheet/sheet_file.h"
+
+#include "sheet/file_io.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <new>
+#include <vector>
+
+namespace sheet {
+
+namespace {
+
+using Json = nlohmann::json;
+
+// The columns of a row, in the order the file writes them: the label, the inputs,
+// and the result line shown.
+constexpr std::size_t kColumnCount = 12;
+constexpr std::size_t kResultColumn = 11;
+constexpr std::string_view kColumnNames[kColumnCount] = {"label", "supplyTemperature", "returnTemperature",
+    "load", "flow", "diameter", "density", "roughness", "length", "coefficient", "runCount", "result"};
+
+constexpr std::string RowInputs::*kInputMembers[] = {&RowInputs::supplyTemperature,
+    &RowInputs::returnTemperature, &RowInputs::load, &RowInputs::flow, &RowInputs::diameter,
+    &RowInputs::density, &RowInputs::roughness, &RowInputs::length, &RowInputs::coefficient,
+    &RowInputs::runCount};
+
+// The column a name stands for, or -1 for a name this version does not know.
+int columnOf(std::string_view name)
+{
+    for (std::size_t c = 0; c < kColumnCount; ++c) {
+        if (kColumnNames[c] == name)
+            return static_cast<int>(c);
+    }
+    return -1;
+}
+
+// A sheet nests three deep (sheet, rows, row); anything far deeper is not one, and is
+// not followed down.
+constexpr std::size_t kMaxDepth = 32;
+
+void appendString(std::string& out, std::string_view text)
+{
+    out += Json(text).dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+// What the parser has seen of a value, for the type in a refusal.
+enum class ValueType { Null, Boolean, Number, Text, List, Object };
+
+std::string_view typeName(ValueType type)
+{
+    switch (type) {
+    case ValueType::Null:
+        return "null";
+    case ValueType::Boolean:
+        return "boolean";
+    case ValueType::Number:
+        return "number";
+    case ValueType::Text:
+        return "text";
+    case ValueType::List:
+        return "list";
+    case ValueType::Object:
+        return "object";
+    }
+    return "value";
+}
+
+// Builds the rows straight from the parser's events: no tree of the whole file is
+// kept, so the memory stays a small multiple of the rows' texts whatever the file
+// holds. The first problem of each kind is kept and the reading goes on, so that a
+// file that is not a sheet, or is of a newer format, says so even when the key that
+// tells comes after a bad row. Rows that come before "columns" (the writer puts it
+// first, an editor may not) are kept as their texts until the columns are known.
+class SheetReader final : public nlohmann::json_sax<Json> {
+public:
+    // A row takes about 150 bytes; room for that many rows saves moving them all as
+    // the list grows.
+    explicit SheetReader(std::size_t bytes) { m_rows.reserve(std::min<std::size_t>(bytes / 128, kMaxRows)); }
+
+    std::optional<ReadError> finish(std::string_view file, bool parsed, Sheet& sheet);
+
+    bool null() override { return value(ValueType::Null, nullptr); }
+    bool boolean(bool) override { return value(ValueType::Boolean, nullptr); }
+    bool number_integer(number_integer_t v) override { return number(v >= 0, static_cast<std::uint64_t>(v)); }
+    bool number_unsigned(number_unsigned_t v) override { return number(true, v); }
+    bool number_float(number_float_t, const string_t&) override { return number(false, 0); }
+    bool string(string_t& text) override { return value(ValueType::Text, &text); }
+    bool binary(binary_t&) override { return value(ValueType::Null, nullptr); }
+    bool start_object(std::size_t) override { return open(ValueType::Object); }
+    bool start_array(std::size_t) override { return open(ValueType::List); }
+    bool end_object() override { return close(); }
+    bool end_array() override { return close(); }
+    bool key(string_t& name) override
+    {
+        m_key = name;
+        return true;
+    }
+    bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception&) override
+    {
+        m_parseErrorAt = position;
+        return false;
+    }
+
+private:
+    // A row is a list of cells in the order of "columns" (as written), or an object
+    // naming its cells (as a person may write one).
+    enum class Frame { Sheet, Columns, Rows, Row, NamedRow, Skipped };
+
+    bool number(bool wholeNonNegative, std::uint64_t v);
+    bool value(ValueType type, std::string* text);
+    bool open(ValueType type);
+    bool close();
+    void wrongType(std::size_t row, std::string field, ValueType found, std::string_view expected);
+    void cell(ValueType type, std::string* text);
+    void namedCell(ValueType type, std::string* text);
+    bool building() const { return !m_error && m_rowCount <= kMaxRows; }
+    void endRow();
+    void fill(Row& row, std::vector<std::string>& cells) const;
+
+    std::vector<Frame> m_frames;
+    std::string m_key;
+    bool m_rootIsObject = false;
+    bool m_tooDeep = false;
+    std::optional<std::size_t> m_parseErrorAt;
+    std::optional<std::string> m_format;
+    bool m_formatIsText = true;
+    std::optional<std::uint64_t> m_version;
+    std::optional<ValueType> m_versionWrongType;
+    std::string m_profile{kDefaultProfileId};
+    // Where each cell of a row goes: a column of kColumnNames, or -1 (ignored).
+    std::vector<int> m_columns;
+    bool m_columnsSeen = false;
+    bool m_rowsSeen = false;
+    std::vector<std::string> m_cells; // the row being read
+    // Rows read before the columns: their place in m_rows and their cells.
+    std::vector<std::pair<std::size_t, std::vector<std::string>>> m_early;
+    bool m_listRows = false; // a row was a list, so the columns are needed
+    std::vector<Row> m_rows;
+    std::size_t m_rowCount = 0;
+    std::optional<ReadError> m_error; // the first wrong type
+    struct BadCell {
+        std::size_t row;
+        std::size_t index;
+        ValueType type;
+    };
+    std::vector<BadCell> m_earlyBadCells; // cells that are not texts in rows read before the columns
+};
+
+void SheetReader::wrongType(std::size_t row, std::string field, ValueType found, std::string_view expected)
+{
+    if (m_error)
+        return;
+    ReadError error;
+    error.kind = ReadErrorKind::WrongType;
+    error.row = row;
+    error.field = std::move(field);
+    error.found = typeName(found);
+    error.expected = expected;
+    m_error = std::move(error);
+}
+
+bool SheetReader::number(bool wholeNonNegative, std::uint64_t v)
+{
+    if (m_frames.size() == 1 && m_frames.back() == Frame::Sheet && m_key == "version") {
+        // A fraction or a negative number is no version of this format.
+        m_version = wholeNonNegative ? v : 0;
+        return true;
+    }
+    return value(ValueType::Number, nullptr);
+}
+
+bool SheetReader::value(ValueType type, std::string* text)
+{
+    if (m_frames.empty())
+        return true; // a lone value: not a sheet
+    switch (m_frames.back()) {
+    case Frame::Sheet:
+        if (m_key == "format") {
+            m_formatIsText = type == ValueType::Text;
+            if (text)
+                m_format = std::move(*text);
+        } else if (m_key == "version") {
+            m_versionWrongType = type;
+        } else if (m_key == "profile") {
+            if (text)
+                m_profile = std::move(*text);
+            else
+                wrongType(0, "profile", type, "text");
+        } else if (m_key == "columns") {
+            m_columnsSeen = true;
+            wrongType(0, "columns", type, "list");
+        } else if (m_key == "rows") {
+            m_rowsSeen = true;
+            wrongType(0, "rows", type, "list");
+        }
+        break;
+    case Frame::Columns:
+        if (text)
+            m_columns.push_back(columnOf(*text));
+        else
+            wrongType(0, "columns", type, "text");
+        break;
+    case Frame::Rows:
+        ++m_rowCount;
+        wrongType(m_rowCount, "", type, "list");
+        break;
+    case Frame::Row:
+        cell(type, text);
+        break;
+    case Frame::NamedRow:
+        namedCell(type, text);
+        break;
+    case Frame::Skipped:
+        break;
+    }
+    return true;
+}
+
+void SheetReader::namedCell(ValueType type, std::string* text)
+{
+    const int column = columnOf(m_key);
+    if (column < 0 || !building())
+        return;
+    if (!text) {
+        wrongType(m_rowCount, m_key, type, "text");
+        return;
+    }
+    Row& row = m_rows.back();
+    if (column == 0)
+        row.label = std::move(*text);
+    else if (column == static_cast<int>(kResultColumn))
+        row.recordedLine = std::move(*text);
+    else
+        row.inputs.*kInputMembers[column - 1] = std::move(*text);
+}
+
+void SheetReader::cell(ValueType type, std::string* text)
+{
+    if (text) {
+        m_cells.push_back(std::move(*text));
+        return;
+    }
+    // A cell of a column this version does not know may hold anything.
+    const std::size_t index = m_cells.size();
+    m_cells.emplace_back();
+    if (!m_columnsSeen)
+        m_earlyBadCells.push_back({m_rowCount, index, type});
+    else if (index < m_columns.size() && m_columns[index] >= 0)
+        wrongType(m_rowCount, std::string(kColumnNames[m_columns[index]]), type, "text");
+}
+
+void SheetReader::fill(Row& row, std::vector<std::string>& cells) const
+{
+    const std::size_t count = std::min(cells.size(), m_columns.size());
+    for (std::size_t i = 0; i < count; ++i) {
+        const int column = m_columns[i];
+        if (column == 0)
+            row.label = std::move(cells[i]);
+        else if (column == static_cast<int>(kResultColumn))
+            row.recordedLine = std::move(cells[i]);
+        else if (column > 0)
+            row.inputs.*kInputMembers[column - 1] = std::move(cells[i]);
+    }
+}
+
+void SheetReader::endRow()
+{
+    // Past the limit, or after a bad row, rows are only counted.
+    if (building()) {
+        Row& row = m_rows.emplace_back();
+        if (m_columnsSeen)
+            fill(row, m_cells);
+        else
+            m_early.emplace_back(m_rows.size() - 1, m_cells);
+    }
+    m_cells.clear();
+}
+
+bool SheetReader::open(ValueType type)
+{
+    if (m_frames.size() >= kMaxDepth) {
+        m_tooDeep = true;
+        return false;
+    }
+    Frame frame = Frame::Skipped;
+    if (m_frames.empty()) {
+        m_rootIsObject = type == ValueType::Object;
+        frame = m_rootIsObject ? Frame::Sheet : Frame::Skipped;
+    } else {
+        switch (m_frames.back()) {
+        case Frame::Sheet:
+            if (m_key == "rows" && type == ValueType::List) {
+                m_rowsSeen = true;
+                frame = Frame::Rows;
+            } else if (m_key == "columns" && type == ValueType::List) {
+                m_columnsSeen = true;
+                m_columns.clear();
+                frame = Frame::Columns;
+            } else {
+                value(type, nullptr);
+            }
+            break;
+        case Frame::Rows:
+            ++m_rowCount;
+            if (type == ValueType::List) {
+                m_listRows = true;
+                frame = Frame::Row;
+            } else {
+                frame = Frame::NamedRow;
+                if (building())
+                    m_rows.emplace_back();
+            }
+            break;
+        case Frame::Columns:
+        case Frame::Row:
+        case Frame::NamedRow:
+            value(type, nullptr);
+            break;
+        case Frame::Skipped:
+            break;
+        }
+    }
+    m_frames.push_back(frame);
+    return true;
+}
+
+bool SheetReader::close()
+{
+    if (m_frames.back() == Frame::Row)
+        endRow();
+    m_frames.pop_back();
+    return true;
+}
+
+std::optional<ReadError> SheetReader::finish(std::string_view file, bool parsed, Sheet& sheet)
+{
+    ReadError error;
+    error.file = file;
+    if (m_parseErrorAt && !m_tooDeep) {
+        error.kind = ReadErrorKind::NotJson;
+        // The parser counts the character it stopped at from 1.
+        error.number = *m_parseErrorAt > 0 ? *m_parseErrorAt - 1 : 0;
+        return error;
+    }
+    if (!parsed || m_tooDeep || !m_rootIsObject || !m_formatIsText || m_format != kFormatName) {
+        error.kind = ReadErrorKind::NotASheet;
+        return error;
+    }
+    if (m_versionWrongType) {
+        error.kind = ReadErrorKind::WrongType;
+        error.field = "version";
+        error.found = typeName(*m_versionWrongType);
+        error.expected = "number";
+        return error;
+    }
+    if (!m_version) {
+        error.kind = ReadErrorKind::MissingField;
+        error.field = "version";
+        return error;
+    }
+    if (*m_version > static_cast<std::uint64_t>(kFormatVersion)) {
+        error.kind = ReadErrorKind::NewerFormat;
+        error.number = *m_version;
+        return error;
+    }
+    if (*m_version < 1) {
+        error.kind = ReadErrorKind::NotASheet;
+        return error;
+    }
+    if (m_rowCount > kMaxRows) {
+        error.kind = ReadErrorKind::TooManyRows;
+        error.number = m_rowCount;
+        return error;
+    }
+    // A wrong type in a row read before the columns counts once its column is known,
+    // unless a wrong type in an earlier row came first.
+    for (const BadCell& bad : m_earlyBadCells) {
+        if (m_error && m_error->row <= bad.row)
+            break;
+        if (bad.index < m_columns.size() && m_columns[bad.index] >= 0) {
+            m_error.reset();
+            wrongType(bad.row, std::string(kColumnNames[m_columns[bad.index]]), bad.type, "text");
+            break;
+        }
+    }
+    if (m_error) {
+        m_error->file = file;
+        return m_error;
+    }
+    if (!m_rowsSeen || (m_listRows && !m_columnsSeen)) {
+        error.kind = ReadErrorKind::MissingField;
+        error.field = m_rowsSeen ? "columns" : "rows";
+        return error;
+    }
+
+    for (auto& [index, cells] : m_early)
+        fill(m_rows[index], cells);
+    sheet = Sheet(std::move(m_profile), std::move(m_rows));
+    return std::nullopt;
+}
+
+} // namespace
+
+std::string writeSheetJson(const Sheet& sheet)
+{
+    std::string out;
+    out.reserve(256 + sheet.size() * 160);
+    out += "{\n  \"format\": ";
+    appendString(out, kFormatName);
+    out += ",\n  \"version\": " + std::to_string(kFormatVersion) + ",\n  \"profile\": ";
+    appendString(out, sheet.profileId());
+    out += ",\n  \"columns\": [";
+    for (std::size_t c = 0; c < kColumnCount; ++c) {
+        out += c ? ", " : "";
+        appendString(out, kColumnNames[c]);
+    }
+    out += "],\n  \"rows\": [";
+    bool first = true;
+    for (const Row& row : sheet.rows()) {
+        out += first ? "\n    [" : ",\n    [";
+        first = false;
+        appendString(out, row.label);
+        for (const auto member : kInputMembers) {
+            out += ", ";
+            appendString(out, row.inputs.*member);
+        }
+        out += ", ";
+        appendString(out, row.outcome.shown.line);
+        out += ']';
+    }
+    out += first ? "]\n}\n" : "\n  ]\n}\n";
+    return out;
+}
+
+ReadResult parseSheetJson(std::string_view bytes, std::string_view file)
+{
+    try {
+        SheetReader reader(bytes.size());
+        const bool parsed = Json::sax_parse(bytes.begin(), bytes.end(), &reader);
+        Sheet sheet;
+        if (auto error = reader.finish(file, parsed, sheet))
+            return std::move(*error);
+        return sheet;
+    } catch (const std::bad_alloc&) {
+        ReadError error;
+        error.kind = ReadErrorKind::CannotRead;
+        error.file = file;
+        error.systemMessage = "out of memory";
+        return error;
+    } catch (const std::exception&) {
+        // The parser reports its errors through parse_error; this is only a safety net.
+        ReadError error;
+        error.kind = ReadErrorKind::NotJson;
+        error.file = file;
+        return error;
+    }
+}
+
+ReadResult readSheetFile(const std::filesystem::path& path)
+{
+    std::string bytes;
+    if (auto error = readFileBytes(path, bytes))
+        return std::move(*error);
+    return parseSheetJson(bytes, pathText(path));
+}
+
+std::optional<WriteError> saveSheetFile(const Sheet& sheet, const std::filesystem::path& path)
+{
+    return saveFileAtomically(path, writeSheetJson(sheet));
+}
+
+} // namespace sheet
