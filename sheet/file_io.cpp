@@ -5,6 +5,13 @@
 #include <random>
 #include <system_error>
 
+#include <fcntl.h>
+#if defined(_WIN32)
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
 namespace fs = std::filesystem;
 
 namespace sheet {
@@ -114,6 +121,39 @@ fs::path savedPath(const fs::path& path)
     return path;
 }
 
+// Standard C++ can flush a stream to the operating system, not the operating system's
+// cache to the disk; without that a power cut soon after a save could leave a renamed
+// but empty file on file systems that write the rename before the data.
+bool syncFile(const fs::path& path)
+{
+#if defined(_WIN32)
+    const int fd = ::_wopen(path.c_str(), _O_RDWR | _O_BINARY);
+    if (fd < 0)
+        return false;
+    const bool synced = ::_commit(fd) == 0;
+    ::_close(fd);
+#else
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool synced = ::fsync(fd) == 0;
+    ::close(fd);
+#endif
+    return synced;
+}
+
+// Puts the folder's new entry on the disk; Windows commits a rename's metadata itself.
+void syncFolder([[maybe_unused]] const fs::path& folder)
+{
+#if !defined(_WIN32)
+    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::fsync(fd); // best effort: the file itself is on the disk already
+    ::close(fd);
+#endif
+}
+
 } // namespace
 
 fs::path temporaryPathBeside(const fs::path& path)
@@ -132,12 +172,19 @@ std::optional<WriteError> replaceWithTemporary(const fs::path& temporary, const 
     if (!ec && fs::exists(old))
         fs::permissions(temporary, old.permissions(), ec);
 
+    errno = 0;
+    if (!syncFile(temporary)) {
+        WriteError error{pathText(path), lastSystemMessage("cannot write the file to the disk")};
+        fs::remove(temporary, ec);
+        return error;
+    }
     fs::rename(temporary, target, ec);
     if (ec) {
         WriteError error{pathText(path), ec.message()};
         fs::remove(temporary, ec);
         return error;
     }
+    syncFolder(target.parent_path());
     return std::nullopt;
 }
 
