@@ -1,0 +1,21 @@
+#pragma once
+
+#include "cli/arguments.h"
+
+#include <iosfwd>
+
+namespace cli {
+
+// Where a command writes: its output, and its messages.
+struct Streams {
+    std::ostream& out;
+    std::ostream& err;
+};
+
+// Each command takes the checked command line and returns the exit status. A
+// command throws UsageError for a value it cannot take (an unknown --runs), and
+// reports a failed calculation or file itself.
+int flowCommand(const Arguments& args, const Streams& streams);
+int runCommand(const Arguments& args, const Streams& streams);
+
+} // namespace cli
