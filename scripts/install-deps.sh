@@ -13,7 +13,8 @@
 #   fuzz     clang and its sanitizer runtimes (libFuzzer)
 set -euo pipefail
 
-build=(cmake g++ ninja-build pkg-config qt6-base-dev fonts-arphic-ukai fonts-wqy-microhei fonts-liberation)
+build=(cmake g++ ninja-build pkg-config qt6-base-dev fonts-arphic-ukai fonts-wqy-microhei fonts-liberation
+    nlohmann-json3-dev)
 test=(libgtest-dev libbenchmark-dev xvfb xauth x11-utils xdotool xclip imagemagick libx11-dev time
     clang-format-14)
 package=(desktop-file-utils appstream file dpkg-dev)

@@ -1,0 +1,14 @@
+# cmake -DINPUT=file.json -DOUTPUT=file.cpp -P embed_text.cmake
+# Writes design::kLimitsProfilesJson, the file's text, as a raw string literal.
+file(READ ${INPUT} text)
+string(FIND "${text}" ")json\"" clash)
+if(NOT clash EQUAL -1)
+    message(FATAL_ERROR "${INPUT} contains the raw string's delimiter )json\"")
+endif()
+file(WRITE ${OUTPUT}.tmp "// Generated from ${INPUT}; edit that file.\n"
+    "namespace design {\n"
+    "extern const char* const kLimitsProfilesJson;\n"
+    "const char* const kLimitsProfilesJson = R\"json(${text})json\";\n"
+    "} // namespace design\n")
+file(COPY_FILE ${OUTPUT}.tmp ${OUTPUT} ONLY_IF_DIFFERENT)
+file(REMOVE ${OUTPUT}.tmp)

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "calc/calc_failure.h"
+#include "calc/pipe_hydraulics.h"
+#include "design/limits.h"
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace design {
+
+// A size's standing against a limits profile. When several apply, the first in
+// this order is the status.
+enum class SizeStatus {
+    Failed,       // the calculation failed for this size
+    VelocityOver, // the velocity is above the size's maximum
+    LossOver,     // the specific loss is above the maximum
+    Laminar,      // Re below 2320: the pipe is far too large for the flow
+    LossUnder,    // the specific loss is below the economic range (advice only)
+    Within,       // within every limit
+};
+
+// "failed", "velocity-over", "loss-over", "laminar", "loss-under", "within".
+std::string_view statusId(SizeStatus status);
+// The status as the assistant shows it: "计算失败", "流速超限", ... (UTF-8).
+std::string_view statusTextZh(SizeStatus status);
+
+// One row of the sizing table: one diameter computed with the form's other fields.
+struct SizingRow {
+    std::string dn;       // "DN65"; "" for a typed diameter
+    std::string diameter; // the diameter text computed with: the list's text, or the typed one
+    bool typed = false;   // a typed diameter that is not in the list (the table's first row)
+    bool current = false; // the form's diameter text is this diameter (equal in value)
+    std::optional<calc::PipeResult> result;   // set when the calculation succeeded
+    std::optional<calc::CalcFailure> failure; // set when it failed
+    SizeStatus status = SizeStatus::Failed;
+};
+
+struct SizingTable {
+    std::vector<SizingRow> rows;
+    // Index into rows of the recommended size: the smallest listed size whose
+    // unrounded velocity and specific loss are within the profile's maxima; -1 if none.
+    int recommended = -1;
+};
+
+// The status of one calculated run of listed size dnIndex (into listedDiameters()).
+SizeStatus sizeStatus(const calc::PipeResult& result, std::size_t dnIndex, const LimitsProfile& profile);
+
+// One row per listed diameter, in list order, each computed with
+// calc::pipeHydraulics on the fields with only the diameter replaced by the list's
+// text, so a row's result line is the line the form shows after that diameter is
+// chosen. fields.diameter is the form's diameter text: when it is not equal in
+// value to a list entry (or is not a number at all), it gets its own row on top,
+// checked against the limits of the nearest listed size.
+//
+//   flow "1000" with the form's other initial texts (".01575", "983.25", "0.0002", ...):
+//       indoor: DN15 velocity-over (1.45 m/s), DN20 and DN25 loss-over (572.49 and
+//       159.58 Pa/m), DN32 loss-under (37.03 Pa/m) and recommended, ... DN600 laminar;
+//       network-branch: DN25 within and recommended.
+SizingTable sizingTable(const calc::PipeFields& fields, const LimitsProfile& profile);
+
+} // namespace design
