@@ -77,6 +77,11 @@ const Command kCommands[] = {
             Option::Roughness, Option::Length, Option::Coefficient, Option::Runs, Option::Details,
             Option::Json},
         false},
+    {"size", sizeCommand,
+        {Option::Supply, Option::Return, Option::Load, Option::Flow, Option::Diameter, Option::Density,
+            Option::Roughness, Option::Length, Option::Coefficient, Option::Runs, Option::Profile,
+            Option::Json},
+        false},
 };
 
 const Command* findCommand(std::string_view name)

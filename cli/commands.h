@@ -17,5 +17,6 @@ struct Streams {
 // reports a failed calculation or file itself.
 int flowCommand(const Arguments& args, const Streams& streams);
 int runCommand(const Arguments& args, const Streams& streams);
+int sizeCommand(const Arguments& args, const Streams& streams);
 
 } // namespace cli

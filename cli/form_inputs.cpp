@@ -119,6 +119,16 @@ void deriveFlow(FormInputs& inputs, std::string& storage)
     inputs.flow = storage;
 }
 
+std::optional<Option> failureOption(const calc::CalcFailure& failure, const FormInputs& inputs)
+{
+    return culprit(failure.field(), inputs).option;
+}
+
+std::string failureMessage(const calc::CalcFailure& failure, const FormInputs& inputs)
+{
+    return calc::failureMessageEn(failure, culprit(failure.field(), inputs).text);
+}
+
 int reportFailure(
     const calc::CalcFailure& failure, const FormInputs& inputs, bool json, const Streams& streams)
 {

@@ -52,6 +52,11 @@ FormInputs formInputs(const Arguments& args);
 // calc::designFlow does.
 void deriveFlow(FormInputs& inputs, std::string& storage);
 
+// The option of the input a failure names (none for a step that overflows), and
+// the failure in English: "diameter is zero".
+std::optional<Option> failureOption(const calc::CalcFailure& failure, const FormInputs& inputs);
+std::string failureMessage(const calc::CalcFailure& failure, const FormInputs& inputs);
+
 // Reports a failed calculation: "pipecalc-cli: --diameter: diameter is zero" on
 // `err` (the option of the field the failure names, then the reason), and with
 // `json` the object {"error":{"kind","field","message"}} on `out`. Returns kExitFailed.

@@ -19,6 +19,19 @@ std::string shortestNumber(double value)
     return std::string(buffer.data(), written.ptr);
 }
 
+std::string fixedNumber(double value, int decimals, bool sign)
+{
+    if (!std::isfinite(value))
+        return "null";
+    std::array<char, 400> buffer;
+    char* begin = buffer.data();
+    if (sign && !std::signbit(value))
+        *begin++ = '+';
+    const auto written =
+        std::to_chars(begin, buffer.data() + buffer.size(), value, std::chars_format::fixed, decimals);
+    return std::string(buffer.data(), written.ptr);
+}
+
 std::string jsonString(std::string_view text)
 {
     return nlohmann::json(std::string(text)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
@@ -50,5 +63,13 @@ JsonObject& JsonObject::integer(std::string_view key, long long value)
 }
 
 JsonObject& JsonObject::null(std::string_view key) { return json(key, "null"); }
+
+JsonArray& JsonArray::json(std::string_view value)
+{
+    if (m_text.size() > 1)
+        m_text += ',';
+    m_text += value;
+    return *this;
+}
 
 } // namespace cli

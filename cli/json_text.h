@@ -11,6 +11,12 @@ namespace cli {
 //   0.1 -> "0.1"    100 -> "100"    1e21 -> "1e+21"    1.0 / 3 -> "0.3333333333333333"
 std::string shortestNumber(double value);
 
+// `value` with `decimals` digits after the full stop, rounded to nearest; with
+// `sign`, a plus sign before a value that is not negative.
+//
+//   (0.5432, 2) -> "0.54"    (3.3611, 2, sign) -> "+3.36"    (-0.004, 2, sign) -> "-0.00"
+std::string fixedNumber(double value, int decimals, bool sign = false);
+
 // A JSON string holding `text` (UTF-8, quotes and control characters escaped; a
 // byte sequence that is not UTF-8 becomes U+FFFD).
 std::string jsonString(std::string_view text);
@@ -30,6 +36,17 @@ public:
 
 private:
     std::string m_text = "{";
+};
+
+// Writes a JSON array of values that are JSON text already: [{"a":1},{"a":2}].
+class JsonArray {
+public:
+    JsonArray& json(std::string_view value);
+
+    std::string str() const { return m_text + "]"; }
+
+private:
+    std::string m_text = "[";
 };
 
 } // namespace cli

@@ -39,7 +39,8 @@ TEST(CommandTable, EveryCaseGivesItsOutputAndStatus)
 TEST(CommandTable, SplitsWordsAsTheShellDoes)
 {
     using Words = std::vector<std::string>;
-    EXPECT_EQ(cli_test::splitWords("run --length ' 95 ' --flow=''"), (Words{"run", "--length", " 95 ", "--flow="}));
+    EXPECT_EQ(
+        cli_test::splitWords("run --length ' 95 ' --flow=''"), (Words{"run", "--length", " 95 ", "--flow="}));
     EXPECT_EQ(cli_test::splitWords("  a  ''  'b c'd "), (Words{"a", "", "b cd"}));
     EXPECT_EQ(cli_test::splitWords(""), Words{});
     EXPECT_THROW(cli_test::splitWords("a 'b"), std::runtime_error);
