@@ -32,6 +32,16 @@ std::string fixedNumber(double value, int decimals, bool sign)
     return std::string(buffer.data(), written.ptr);
 }
 
+std::string scientificNumber(double value, int decimals)
+{
+    if (!std::isfinite(value))
+        return "null";
+    std::array<char, 64> buffer;
+    const auto written = std::to_chars(
+        buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::scientific, decimals);
+    return std::string(buffer.data(), written.ptr);
+}
+
 std::string jsonString(std::string_view text)
 {
     return nlohmann::json(std::string(text)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);

@@ -17,6 +17,11 @@ std::string shortestNumber(double value);
 //   (0.5432, 2) -> "0.54"    (3.3611, 2, sign) -> "+3.36"    (-0.004, 2, sign) -> "-0.00"
 std::string fixedNumber(double value, int decimals, bool sign = false);
 
+// `value` in exponent form with `decimals` digits after the full stop.
+//
+//   (3.538489e-07, 4) -> "3.5385e-07"
+std::string scientificNumber(double value, int decimals);
+
 // A JSON string holding `text` (UTF-8, quotes and control characters escaped; a
 // byte sequence that is not UTF-8 becomes U+FFFD).
 std::string jsonString(std::string_view text);

@@ -72,7 +72,7 @@ void writeDetails(std::ostream& out, const design::PipeDetails& details)
         out << "mean water temperature: " << shortestNumber(*details.meanTemperature) << " °C\n";
         if (const auto& w = details.realWater) {
             out << "water there: " << fixedNumber(w->density, 3) << " kg/m3, "
-                << shortestNumber(w->kinematicViscosity) << " m2/s\n"
+                << scientificNumber(w->kinematicViscosity, 4) << " m2/s\n"
                 << "specific loss with that water: " << fixedNumber(w->specificLoss, 3) << " Pa/m ("
                 << fixedNumber(w->differencePercent, 2, true) << " %)\n";
         } else {

@@ -11,6 +11,7 @@
 #            drive it with, and clang-format for the format check
 #   package  what building and checking the Debian package needs
 #   fuzz     clang and its sanitizer runtimes (libFuzzer)
+#   windows  the mingw-w64 cross compiler and wine, to build and run pipecalc-cli.exe
 set -euo pipefail
 
 build=(cmake g++ ninja-build pkg-config qt6-base-dev fonts-arphic-ukai fonts-wqy-microhei fonts-liberation
@@ -19,6 +20,7 @@ test=(libgtest-dev libbenchmark-dev xvfb xauth x11-utils xdotool xclip imagemagi
     clang-format-14)
 package=(desktop-file-utils appstream file dpkg-dev)
 fuzz=(clang-14 libclang-rt-14-dev)
+windows=(g++-mingw-w64-x86-64-posix wine64)
 
 [ $# -gt 0 ] || { sed -n '2,14p' "$0" | sed 's/^# \{0,1\}//' >&2; exit 2; }
 
@@ -29,6 +31,7 @@ for purpose in "$@"; do
     test) packages+=("${test[@]}") ;;
     package) packages+=("${package[@]}") ;;
     fuzz) packages+=("${fuzz[@]}") ;;
+    windows) packages+=("${windows[@]}") ;;
     *) packages+=("$purpose") ;;
     esac
 done

@@ -64,7 +64,8 @@ std::vector<CommandCase> parseCommandTable(std::string_view text)
         if (line.substr(0, 5) == "case ") {
             if (open)
                 fail("a case before the last one ended with '='");
-            current = CommandCase{std::string(line.substr(5)), {}, {}, {}, 0};
+            current = CommandCase{};
+            current.name = line.substr(5);
             open = true;
             continue;
         }
@@ -86,6 +87,8 @@ std::vector<CommandCase> parseCommandTable(std::string_view text)
             current.out.append(rest()).append("\n");
         } else if (line[0] == '!') {
             current.err.append(rest()).append("\n");
+        } else if (line == "~ libm") {
+            current.libm = true;
         } else if (line[0] == '=') {
             current.status = std::stoi(std::string(rest()));
             cases.push_back(std::move(current));

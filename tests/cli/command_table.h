@@ -15,6 +15,7 @@ struct CommandCase {
     std::string out;
     std::string err;
     int status = 0;
+    bool libm = false; // the output holds a last bit of the C library's exp or pow
 };
 
 // Reads the table's text; throws std::runtime_error naming the line that does not

@@ -1,13 +1,19 @@
 #!/usr/bin/env bash
-# run_commands.sh TABLE PROGRAM [WRAPPER...]
+# run_commands.sh [--skip-libm] TABLE PROGRAM [WRAPPER...]
 #
 # Runs every case of the command table TABLE (tests/cli/commands.txt, whose top
 # describes the format) against PROGRAM, started through WRAPPER when one is
 # given (wine64 for the Windows .exe), in the table's folder. Carriage returns are
 # dropped from both outputs, so a program that ends its lines with CRLF passes.
-# Prints each failing case with the differences and fails when any case failed.
+# With --skip-libm, the cases marked '~ libm' are left out (a program built on
+# another C library). Prints each failing case with the differences and fails when any case failed.
 set -euo pipefail
 
+skip_libm=0
+if [ "${1:-}" = --skip-libm ]; then
+    skip_libm=1
+    shift
+fi
 table=$(realpath "$1")
 program=$(realpath "$2")
 shift 2
@@ -20,8 +26,14 @@ trap 'rm -rf "$work"' EXIT
 usage=$(sed -n 's/^% \{0,1\}//p' "$table")
 failed=0
 count=0
+skipped=0
 name=
+libm=0
 run_case() {
+    if [ "$libm" -eq 1 ] && [ "$skip_libm" -eq 1 ]; then
+        skipped=$((skipped + 1))
+        return
+    fi
     local status=0
     "${wrapper[@]}" "$program" "${args[@]}" >"$work/out.raw" 2>"$work/err.raw" </dev/null || status=$?
     tr -d '\r' <"$work/out.raw" >"$work/out"
@@ -51,6 +63,7 @@ while IFS= read -r line || [ -n "$line" ]; do
     'case '*)
         name=${line#case }
         args=()
+        libm=0
         : >"$work/expected_out"
         : >"$work/expected_err"
         ;;
@@ -58,6 +71,7 @@ while IFS= read -r line || [ -n "$line" ]; do
         # The table quotes every word the shell would otherwise expand.
         eval "args=(${line#\$})"
         ;;
+    '~ libm') libm=1 ;;
     '>'*) printf '%s\n' "${line#>?}" >>"$work/expected_out" ;;
     '!usage') printf '%s\n' "$usage" >>"$work/expected_err" ;;
     '!'*) printf '%s\n' "${line#!?}" >>"$work/expected_err" ;;
@@ -69,5 +83,6 @@ while IFS= read -r line || [ -n "$line" ]; do
     esac
 done <"$table"
 
-echo "$((count - failed)) of $count command lines as the table has them"
+echo "$((count - failed)) of $count command lines as the table has them" \
+    "$([ "$skipped" -eq 0 ] || echo "($skipped left out: '~ libm')")"
 [ "$failed" -eq 0 ]
