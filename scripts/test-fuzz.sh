@@ -19,9 +19,11 @@ mkdir -p fuzz/artifacts
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-for target in fuzz_field_number fuzz_pipe; do
+for target in fuzz_field_number fuzz_pipe fuzz_cli; do
     binary=build/fuzz/fuzz/$target
     seeds=fuzz/corpus/$target
+    dict=fuzz/fields.dict
+    [ "$target" != fuzz_cli ] || dict=fuzz/cli.dict
 
     echo "== $target: replaying $(find "$seeds" -type f | wc -l) committed inputs"
     # Given files rather than a folder, libFuzzer runs each input once and stops.
@@ -31,7 +33,7 @@ for target in fuzz_field_number fuzz_pipe; do
     echo "== $target: fuzzing for $seconds s"
     # New inputs go to the first folder, a scratch one; the committed corpus only seeds it.
     mkdir -p "$work/$target"
-    "$binary" "$work/$target" "$seeds" -dict=fuzz/fields.dict -max_total_time="$seconds" -timeout=10 \
+    "$binary" "$work/$target" "$seeds" -dict="$dict" -max_total_time="$seconds" -timeout=10 \
         -print_final_stats=1 -artifact_prefix="fuzz/artifacts/$target-" >"$work/$target.log" 2>&1 \
         || { tail -n 60 "$work/$target.log"; exit 1; }
     grep -E '^(Done|stat::number_of_executed_units|stat::peak_rss_mb)|DONE' "$work/$target.log" || true
