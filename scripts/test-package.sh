@@ -26,3 +26,9 @@ depends=$(dpkg-deb --field "$deb" Depends)
 for p in libqt6widgets6 fonts-arphic-ukai fonts-wqy-microhei fonts-liberation; do
     [[ ", $depends," == *", $p"[\ ,]* ]] || { echo "the package does not depend on $p: $depends" >&2; exit 1; }
 done
+
+# The command-line program runs straight from the package's files.
+unpacked=$(mktemp -d)
+trap 'rm -rf "$unpacked"' EXIT
+dpkg-deb -x "$deb" "$unpacked"
+echo "== $deb: $("$unpacked"/usr/bin/pipecalc-cli --version)"

@@ -38,6 +38,10 @@ for f in "$desktop" "$metainfo" "$icons/scalable/apps/$id.svg" \
 done
 [ "$failures" -eq 0 ] || exit 1
 
+# The command-line program is installed beside it and runs from there.
+cli_version=$(cd "$prefix" && "$prefix/bin/pipecalc-cli" --version) || fail "the installed pipecalc-cli does not run"
+[ "$cli_version" = "pipecalc-cli $version" ] || fail "pipecalc-cli --version says '$cli_version'"
+
 # Each file is valid on its own.
 desktop-file-validate "$desktop" || fail "desktop-file-validate rejects ${desktop#"$prefix"/}"
 appstreamcli validate --no-net "$metainfo" || fail "appstreamcli rejects ${metainfo#"$prefix"/}"
