@@ -20,6 +20,9 @@ test=(libgtest-dev libbenchmark-dev xvfb xauth x11-utils xdotool xclip imagemagi
     clang-format-14)
 package=(desktop-file-utils appstream file dpkg-dev)
 fuzz=(clang-14 libclang-rt-14-dev)
+# The calculation sheet: its Excel export, and the export test's reader.
+build+=(libxlsxwriter-dev)
+test+=(python3-openpyxl)
 windows=(g++-mingw-w64-x86-64-posix wine64)
 
 [ $# -gt 0 ] || { sed -n '2,14p' "$0" | sed 's/^# \{0,1\}//' >&2; exit 2; }

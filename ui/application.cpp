@@ -61,21 +61,28 @@ bool Application::notify(QObject* receiver, QEvent* event)
     try {
         return QApplication::notify(receiver, event);
     } catch (const calc::CalcFailure& failure) {
-        reportUnexpected(tr("The calculation failed: %1.").arg(QString::fromUtf8(failure.what())));
+        // One bad keystroke that a handler let through must not cost the designer
+        // what was typed: reported, and the program goes on.
+        reportUnexpected(tr("The calculation failed: %1.").arg(QString::fromUtf8(failure.what())), false);
     } catch (const std::exception& e) {
-        reportUnexpected(tr("Unexpected failure: %1.").arg(QString::fromLocal8Bit(e.what())));
+        reportUnexpected(tr("Unexpected failure: %1.").arg(QString::fromLocal8Bit(e.what())), true);
     } catch (...) {
-        reportUnexpected(tr("Unexpected failure of an unknown kind."));
+        reportUnexpected(tr("Unexpected failure of an unknown kind."), true);
     }
     return false;
 }
 
 void Application::setFailureReporter(FailureReporter reporter) { m_reporter = std::move(reporter); }
 
-void Application::reportUnexpected(const QString& message)
+void Application::reportUnexpected(const QString& message, bool endProgram)
 {
     if (m_reporter) {
         m_reporter(message);
+        return;
+    }
+    if (!endProgram) {
+        // No message box: the designer is typing, and the window marks the failure.
+        qWarning("%s", qUtf8Printable(message));
         return;
     }
     QMessageBox::critical(nullptr, applicationDisplayName(), message);

@@ -8,7 +8,9 @@ class QSocketNotifier;
 
 // The calculator's application object. It is the last line of defence: an
 // exception that no handler caught would otherwise leave Qt's event loop and end
-// the program without a word. Here it is reported, and then the program ends.
+// the program without a word. Here it is reported; a calculation failure on the
+// standard error stream, after which the program goes on, anything else in a
+// message box, after which the program ends.
 class Application : public QApplication {
     Q_OBJECT
 
@@ -18,8 +20,10 @@ public:
 
     bool notify(QObject* receiver, QEvent* event) override;
 
-    // What is done with an unexpected failure's message. By default a message box,
-    // then the event loop ends with a failure status; tests answer it themselves.
+    // What is done with an unexpected failure's message. By default a calculation
+    // failure is written to the standard error stream and the program goes on;
+    // anything else shows a message box, then the event loop ends with a failure
+    // status. Tests answer it themselves.
     using FailureReporter = std::function<void(const QString& message)>;
     void setFailureReporter(FailureReporter reporter);
 
@@ -28,7 +32,7 @@ public:
     void quitOnTerminationSignals();
 
 private:
-    void reportUnexpected(const QString& message);
+    void reportUnexpected(const QString& message, bool endProgram);
 
     FailureReporter m_reporter;
     QSocketNotifier* m_signalNotifier = nullptr;

@@ -4,6 +4,7 @@
 #include "calc/design_flow.h"
 #include "calc/pipe_hydraulics.h"
 #include "ui/appearance.h"
+#include "ui/stale_marks.h"
 #include "ui/vector_state.h"
 
 #include <QComboBox>
@@ -64,16 +65,6 @@ void showFromStart(QLineEdit* field) { field->setCursorPosition(0); }
 
 std::string_view view(const QByteArray& bytes) { return {bytes.constData(), std::size_t(bytes.size())}; }
 
-// A handler that hides calculation failures: the fields keep what they showed.
-template <typename Calculation>
-void swallowingFailures(Calculation calculation)
-{
-    try {
-        calculation();
-    } catch (const calc::CalcFailure&) {
-    }
-}
-
 const std::array kDiameters = {"0.01575", "0.02125", "0.027", "0.03575", "0.041", "0.053", "0.068", "0.0805",
     "0.106", "0.131", "0.156", "0.207", "0.261", "0.311", "0.363", "0.412", "0.464", "0.515", "0.616"};
 
@@ -85,6 +76,8 @@ Form1::Form1(QWidget* parent)
     setObjectName(QStringLiteral("Form1"));
     createControls();
     Form_Load();
+    m_marks = std::make_unique<StaleMarks>(
+        MarkedFields{Textt1, Textt2, Textload1, Textf, ComD, Textr, textk, Textlen, Textr1, Comll, txtr});
     // Initial texts are in place before anything is wired: setting them starts nothing.
     wireEvents();
 }
@@ -236,53 +229,20 @@ void Form1::unwireEvents()
     disconnect(ComD->lineEdit(), nullptr, this, nullptr);
 }
 
-void Form1::Textload1_Change()
-{
-    swallowingFailures([this] { CalcFlow(); });
-}
-void Form1::Textt1_Change()
-{
-    swallowingFailures([this] { CalcFlow(); });
-}
-void Form1::Textt2_Change()
-{
-    swallowingFailures([this] { CalcFlow(); });
-}
-void Form1::Textf_Change()
-{
-    swallowingFailures([this] { CalcPipe(); });
-}
-void Form1::textr_Change()
-{
-    swallowingFailures([this] { CalcPipe(); });
-}
-void Form1::textk_Change()
-{
-    swallowingFailures([this] { CalcPipe(); });
-}
-void Form1::Textlen_Change()
-{
-    swallowingFailures([this] { CalcPipe(); });
-}
-void Form1::Textr1_Change()
-{
-    swallowingFailures([this] { CalcPipe(); });
-}
-void Form1::ComD_Change()
-{
-    swallowingFailures([this] { CalcPipe(); });
-}
-void Form1::ComD_Click()
-{
-    swallowingFailures([this] { CalcPipe(); });
-}
+void Form1::Textload1_Change() { CalcFlow(); }
+void Form1::Textt1_Change() { CalcFlow(); }
+void Form1::Textt2_Change() { CalcFlow(); }
+void Form1::Textf_Change() { CalcPipe(); }
+void Form1::textr_Change() { CalcPipe(); }
+void Form1::textk_Change() { CalcPipe(); }
+void Form1::Textlen_Change() { CalcPipe(); }
+void Form1::Textr1_Change() { CalcPipe(); }
+void Form1::ComD_Change() { CalcPipe(); }
+void Form1::ComD_Click() { CalcPipe(); }
 
 // Choosing a run count before any flow is entered fails like every other edit
-// and is hidden like them: a first click must never close the window.
-void Form1::Comll_Click()
-{
-    swallowingFailures([this] { CalcPipe(); });
-}
+// and is marked like them: a first click must never close the window.
+void Form1::Comll_Click() { CalcPipe(); }
 
 void Form1::Command2_Click() { close(); }
 
@@ -290,8 +250,16 @@ void Form1::CalcFlow()
 {
     vector_state::clearUpperHalves(); // left dirty by Qt's last repaint
     const QByteArray t1 = fieldText(Textt1), t2 = fieldText(Textt2), load = fieldText(Textload1);
+    std::string flow;
+    try {
+        flow = calc::designFlow({view(t1), view(t2), view(load)});
+    } catch (const calc::CalcFailure& failure) {
+        m_marks->flowFailed(failure);
+        return;
+    }
+    m_marks->flowCalculated();
     // Writing the flow raises Textf's change: the hydraulics run inside this write.
-    Textf->setText(QString::fromStdString(calc::designFlow({view(t1), view(t2), view(load)})));
+    Textf->setText(QString::fromStdString(flow));
     showFromStart(Textf);
 }
 
@@ -300,8 +268,15 @@ void Form1::CalcPipe()
     vector_state::clearUpperHalves();
     const QByteArray g = fieldText(Textf), d = fieldText(ComD), rho = fieldText(Textr), k = fieldText(textk),
                      len = fieldText(Textlen), zeta = fieldText(Textr1), runs = fieldText(Comll);
-    const std::string line =
-        calc::pipeResultLine({view(g), view(d), view(rho), view(k), view(len), view(zeta), view(runs)});
+    std::string line;
+    try {
+        line =
+            calc::pipeResultLine({view(g), view(d), view(rho), view(k), view(len), view(zeta), view(runs)});
+    } catch (const calc::CalcFailure& failure) {
+        m_marks->pipeFailed(failure);
+        return;
+    }
+    m_marks->pipeCalculated();
     txtr->setText(QString::fromStdString(line));
     showFromStart(txtr);
 }

@@ -2,10 +2,13 @@
 
 #include <QWidget>
 
+#include <memory>
+
 class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class StaleMarks;
 
 // The calculator window. Its controls keep their short names, as objectName and
 // as members; every wired edit runs the flow or the hydraulic calculation at once.
@@ -36,6 +39,8 @@ private:
     void Comll_Click();
     void Command2_Click();
 
+    // The two calculations. A failure writes nothing and is shown by the marks;
+    // none leaves these two.
     void CalcFlow();
     void CalcPipe();
 
@@ -65,4 +70,7 @@ private:
     QComboBox* ComD = nullptr;
     QComboBox* Comll = nullptr;
     QPushButton* Command2 = nullptr;
+
+    // Destroyed before the controls it marks.
+    std::unique_ptr<StaleMarks> m_marks;
 };
