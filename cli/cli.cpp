@@ -21,7 +21,7 @@ constexpr std::string_view kSynopsis =
     "                        [--details] [--json]\n"
     "       pipecalc-cli size (--flow G | --load Q [--supply T1] [--return T2]) [PIPE OPTIONS]\n"
     "                         [--profile ID] [--json]\n"
-    "       pipecalc-cli recompute FILE [--to OUT | --check]\n"
+    "       pipecalc-cli recompute FILE [--to OUT | --check] [--profile ID]\n"
     "       pipecalc-cli --help | --version\n";
 
 constexpr std::string_view kHelp =
@@ -50,10 +50,12 @@ constexpr std::string_view kHelp =
     "  size               prints the sizing table of every listed diameter, the\n"
     "                     recommended one marked; --profile: indoor (default),\n"
     "                     indoor-quiet, network-main, network-branch, international\n"
-    "  recompute          recalculates every row of a sheet (.pipecalc or .csv) and\n"
-    "                     writes it to standard output, or to OUT (.pipecalc, .csv,\n"
-    "                     .xlsx or .json by its extension); --check lists the rows\n"
-    "                     whose stored results differ instead, and writes nothing\n"
+    "  recompute          recalculates every row of a sheet (FILE.pipecalc, or a CSV\n"
+    "                     as the sheet exports it) and writes it to standard output\n"
+    "                     in the same format, or to OUT (.pipecalc, .csv, .xlsx or\n"
+    "                     .json by its extension); --check instead lists the rows of\n"
+    "                     a .pipecalc whose stored results differ, and writes nothing;\n"
+    "                     --profile judges the rows' status by another profile\n"
     "\n"
     "Output:\n"
     "  --details          adds the Reynolds number, regime, friction factors and the\n"
@@ -82,6 +84,7 @@ const Command kCommands[] = {
             Option::Roughness, Option::Length, Option::Coefficient, Option::Runs, Option::Profile,
             Option::Json},
         false},
+    {"recompute", recomputeCommand, {Option::To, Option::Check, Option::Profile}, true},
 };
 
 const Command* findCommand(std::string_view name)

@@ -2,7 +2,10 @@
 
 #include "cli/arguments.h"
 
+#include "design/limits.h"
+
 #include <iosfwd>
+#include <vector>
 
 namespace cli {
 
@@ -12,11 +15,17 @@ struct Streams {
     std::ostream& err;
 };
 
+// The profile --profile names among `all`, indoor when it is left out. Throws
+// UsageError for an id that names none, listing the ids.
+const design::LimitsProfile& chooseProfile(
+    const Arguments& args, const std::vector<design::LimitsProfile>& all);
+
 // Each command takes the checked command line and returns the exit status. A
 // command throws UsageError for a value it cannot take (an unknown --runs), and
 // reports a failed calculation or file itself.
 int flowCommand(const Arguments& args, const Streams& streams);
 int runCommand(const Arguments& args, const Streams& streams);
 int sizeCommand(const Arguments& args, const Streams& streams);
+int recomputeCommand(const Arguments& args, const Streams& streams);
 
 } // namespace cli

@@ -8,6 +8,8 @@
 #ifdef _WIN32
 #include <windows.h>
 
+#include <fcntl.h>
+#include <io.h>
 #include <shellapi.h>
 #endif
 
@@ -31,6 +33,9 @@ std::vector<std::string> utf8Arguments([[maybe_unused]] int argc, [[maybe_unused
     LocalFree(wide);
     // The result lines hold 单 and 双 in UTF-8; a console shows them only in that code page.
     SetConsoleOutputCP(CP_UTF8);
+    // The same bytes as everywhere: a CSV's CRLF stays CRLF, a line ends with LF.
+    _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stderr), _O_BINARY);
 #else
     for (int i = 1; i < argc; ++i)
         args.emplace_back(argv[i]);

@@ -81,18 +81,6 @@ void writeDetails(std::ostream& out, const design::PipeDetails& details)
     }
 }
 
-const design::LimitsProfile& chooseProfile(
-    const Arguments& args, const std::vector<design::LimitsProfile>& all)
-{
-    const std::string_view id = args.value(Option::Profile).value_or("indoor");
-    if (const design::LimitsProfile* profile = design::findProfile(all, id))
-        return *profile;
-    std::string known;
-    for (const auto& profile : all)
-        known += (known.empty() ? "" : ", ") + profile.id;
-    throw UsageError("unknown profile '" + std::string(id) + "': " + known);
-}
-
 std::string sizeJson(
     const FormInputs& inputs, const design::LimitsProfile& profile, const design::SizingTable& table)
 {
@@ -151,6 +139,18 @@ void writeSizeTable(std::ostream& out, FormInputs inputs, const design::LimitsPr
 }
 
 } // namespace
+
+const design::LimitsProfile& chooseProfile(
+    const Arguments& args, const std::vector<design::LimitsProfile>& all)
+{
+    const std::string_view id = args.value(Option::Profile).value_or("indoor");
+    if (const design::LimitsProfile* profile = design::findProfile(all, id))
+        return *profile;
+    std::string known;
+    for (const auto& profile : all)
+        known += (known.empty() ? "" : ", ") + profile.id;
+    throw UsageError("unknown profile '" + std::string(id) + "': " + known);
+}
 
 int flowCommand(const Arguments& args, const Streams& streams)
 {

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <string>
 
 namespace {
 
@@ -16,6 +17,12 @@ std::string readFile(const std::filesystem::path& path)
 {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::string withoutCarriageReturns(std::string text)
+{
+    std::erase(text, '\r');
+    return text;
 }
 
 TEST(CommandTable, EveryCaseGivesItsOutputAndStatus)
@@ -31,8 +38,8 @@ TEST(CommandTable, EveryCaseGivesItsOutputAndStatus)
         std::ostringstream out;
         std::ostringstream err;
         EXPECT_EQ(cli::runCli(args, out, err), c.status);
-        EXPECT_EQ(out.str(), c.out);
-        EXPECT_EQ(err.str(), c.err);
+        EXPECT_EQ(withoutCarriageReturns(out.str()), c.out);
+        EXPECT_EQ(withoutCarriageReturns(err.str()), c.err);
     }
 }
 
