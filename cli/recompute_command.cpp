@@ -145,8 +145,8 @@ int recomputeCommand(const Arguments& args, const Streams& streams)
         throw UsageError("give either '--to' or '--check', not both");
     if (checking && input == Format::Csv)
         throw UsageError("'--check' needs a .pipecalc file: a CSV keeps no results to compare");
-    const std::optional<Format> output =
-        args.has(Option::To) ? std::optional(outputFormat(*args.value(Option::To))) : std::nullopt;
+    const bool toFile = args.has(Option::To);
+    const Format output = toFile ? outputFormat(*args.value(Option::To)) : input;
     std::optional<std::string> profile;
     if (args.has(Option::Profile))
         profile = chooseProfile(args, design::builtinProfiles()).id;
@@ -164,8 +164,8 @@ int recomputeCommand(const Arguments& args, const Streams& streams)
 
     if (checking)
         return check(sheet, file, streams);
-    if (output) {
-        if (const auto error = save(sheet, *output, pathOf(*args.value(Option::To)))) {
+    if (toFile) {
+        if (const auto error = save(sheet, output, pathOf(*args.value(Option::To)))) {
             streams.err << kProgramName << ": " << error->messageEn() << '\n';
             return kExitFailed;
         }

@@ -18,6 +18,11 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
+# pkg-config looks for Windows libraries only (the Excel writer's libxlsxwriter is
+# not packaged for Windows, so the Excel export is left out there).
+set(ENV{PKG_CONFIG_LIBDIR} /usr/${triple}/lib/pkgconfig)
+set(ENV{PKG_CONFIG_PATH} "")
+
 # nlohmann-json is header-only, so the host's Debian package serves Windows too.
 # It is seen through a folder that holds it alone, so that nothing else of the
 # host's /usr/include can reach the Windows build.
