@@ -36,7 +36,10 @@ void check(bool ok, const char* what, std::string_view detail)
         fail(what, detail);
 }
 
-bool startsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
+bool startsWith(std::string_view text, std::string_view prefix)
+{
+    return text.substr(0, prefix.size()) == prefix;
+}
 
 bool isOneLine(std::string_view text)
 {
@@ -69,7 +72,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<std::string_view> args;
     for (std::size_t start = 0; start <= input.size() && !input.empty();) {
         const auto end = input.find('\n', start);
-        args.push_back(input.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
+        args.push_back(
+            input.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
         if (end == std::string_view::npos)
             break;
         start = end + 1;

@@ -19,11 +19,12 @@ mkdir -p fuzz/artifacts
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-for target in fuzz_field_number fuzz_pipe fuzz_cli; do
+for target in fuzz_field_number fuzz_pipe fuzz_cli fuzz_recompute_csv; do
     binary=build/fuzz/fuzz/$target
     seeds=fuzz/corpus/$target
     dict=fuzz/fields.dict
     [ "$target" != fuzz_cli ] || dict=fuzz/cli.dict
+    [ "$target" != fuzz_recompute_csv ] || dict=fuzz/csv.dict
 
     echo "== $target: replaying $(find "$seeds" -type f | wc -l) committed inputs"
     # Given files rather than a folder, libFuzzer runs each input once and stops.
