@@ -1,5 +1,6 @@
 #include "cli/cli.h"
 #include "cli/commands.h"
+#include "cli/excel_writer.h"
 #include "cli/json_text.h"
 
 #include "design/limits.h"
@@ -8,9 +9,6 @@
 #include "sheet/file_io.h"
 #include "sheet/sheet.h"
 #include "sheet/sheet_file.h"
-#ifdef PIPECALC_CLI_XLSX
-#include "sheet/xlsx_export.h"
-#endif
 
 #include <algorithm>
 #include <filesystem>
@@ -38,7 +36,10 @@ std::string lowerExtension(std::string_view name)
 }
 
 // What the file is read as: a CSV by its extension, a sheet file otherwise.
-Format inputFormat(std::string_view name) { return lowerExtension(name) == ".csv" ? Format::Csv : Format::Sheet; }
+Format inputFormat(std::string_view name)
+{
+    return lowerExtension(name) == ".csv" ? Format::Csv : Format::Sheet;
+}
 
 Format outputFormat(std::string_view name)
 {
@@ -51,7 +52,8 @@ Format outputFormat(std::string_view name)
         return Format::Xlsx;
     if (extension == ".json")
         return Format::Json;
-    throw UsageError("'--to' names a file ending in .pipecalc, .csv, .xlsx or .json, not '" + std::string(name) + "'");
+    throw UsageError(
+        "'--to' names a file ending in .pipecalc, .csv, .xlsx or .json, not '" + std::string(name) + "'");
 }
 
 std::string optionalText(const std::string& text) { return text.empty() ? "null" : jsonString(text); }
@@ -85,10 +87,15 @@ std::string recomputeJson(const sheet::Sheet& sheet)
         .number("waterColumn", totals.waterColumnM)
         .integer("calculatedRows", static_cast<long long>(totals.calculatedRows))
         .integer("failedRows", static_cast<long long>(totals.failedRows));
-    return JsonObject().text("profile", sheet.profileId()).json("rows", rows.str()).json("totals", sums.str()).str();
+    return JsonObject()
+        .text("profile", sheet.profileId())
+        .json("rows", rows.str())
+        .json("totals", sums.str())
+        .str();
 }
 
-std::optional<sheet::WriteError> save(const sheet::Sheet& sheet, Format format, const std::filesystem::path& path)
+std::optional<sheet::WriteError> save(
+    const sheet::Sheet& sheet, Format format, const std::filesystem::path& path)
 {
     switch (format) {
     case Format::Sheet:
@@ -96,11 +103,7 @@ std::optional<sheet::WriteError> save(const sheet::Sheet& sheet, Format format, 
     case Format::Csv:
         return sheet::saveCsvFile(sheet, path);
     case Format::Xlsx:
-#ifdef PIPECALC_CLI_XLSX
-        return sheet::saveXlsxFile(sheet, path);
-#else
-        return sheet::WriteError{sheet::pathText(path), "this build has no Excel writer"};
-#endif
+        return saveExcelFile(sheet, path);
     case Format::Json:
         return sheet::saveFileAtomically(path, recomputeJson(sheet) + "\n");
     }
@@ -121,8 +124,8 @@ int check(const sheet::Sheet& sheet, std::string_view file, const Streams& strea
         if (!row.changed())
             continue;
         ++differing;
-        streams.out << "row " << i + 1 << " " << jsonString(row.label) << ": stored " << shownText(*row.recorded)
-                    << ", now " << shownText(row.outcome.shown);
+        streams.out << "row " << i + 1 << " " << jsonString(row.label) << ": stored "
+                    << shownText(*row.recorded) << ", now " << shownText(row.outcome.shown);
         if (!row.outcome.calculates())
             streams.out << " (" << row.outcome.statusEn << ")";
         streams.out << '\n';
