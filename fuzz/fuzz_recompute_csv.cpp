@@ -23,8 +23,8 @@ namespace {
 
 [[noreturn]] void fail(const char* what, std::string_view detail)
 {
-    std::fprintf(stderr, "fuzz_recompute_csv: %s: \"%.*s\"\n", what, static_cast<int>(detail.size()),
-        detail.data());
+    std::fprintf(
+        stderr, "fuzz_recompute_csv: %s: \"%.*s\"\n", what, static_cast<int>(detail.size()), detail.data());
     std::abort();
 }
 
@@ -42,7 +42,8 @@ struct Result {
 
 Result recompute(const std::string& file, std::string_view bytes)
 {
-    std::ofstream(file, std::ios::binary | std::ios::trunc).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(file, std::ios::binary | std::ios::trunc)
+        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     const std::string_view args[] = {"recompute", file};
     std::ostringstream out;
     std::ostringstream err;

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <new>
 #include <vector>
 
@@ -32,19 +33,19 @@ constexpr InputKey kInputKeys[] = {
     {"runCount", &RowInputs::runCount},
 };
 
-struct ResultKey {
-    std::string_view key;
-    std::string ShownResults::*member;
-};
+// The keys of a sheet file besides the inputs: each other key is ignored.
+std::string_view knownKey(std::string_view name)
+{
+    static constexpr std::string_view kKnownKeys[] = {
+        "format", "version", "profile", "rows", "label", "result"};
+    for (const std::string_view key : kKnownKeys) {
+        if (key == name)
+            return key;
+    }
+    return {};
+}
 
-constexpr ResultKey kResultKeys[] = {
-    {"velocity", &ShownResults::velocity},
-    {"specificLoss", &ShownResults::specificLoss},
-    {"runLoss", &ShownResults::runLoss},
-    {"line", &ShownResults::line},
-};
-
-// A sheet nests four deep (sheet, rows, row, results); anything far deeper is not one,
+// A sheet nests three deep (sheet, rows, row); anything far deeper is not one,
 // and is not followed down.
 constexpr int kMaxDepth = 32;
 
@@ -89,6 +90,10 @@ std::string_view typeName(ValueType type)
 // tells comes after a bad row.
 class SheetReader final : public nlohmann::json_sax<Json> {
 public:
+    // A row of a sheet file takes about 350 bytes; room for that many rows saves
+    // moving them all as the list grows.
+    explicit SheetReader(std::size_t bytes) { m_rows.reserve(std::min(bytes / 256, kMaxRows)); }
+
     std::optional<ReadError> finish(std::string_view file, bool parsed, Sheet& sheet);
 
     bool null() override { return value(ValueType::Null, nullptr); }
@@ -104,7 +109,15 @@ public:
     bool end_array() override { return close(); }
     bool key(string_t& name) override
     {
-        m_key = std::move(name);
+        m_input = nullptr;
+        for (const InputKey& input : kInputKeys) {
+            if (input.key == name) {
+                m_input = &input;
+                m_key = input.key;
+                return true;
+            }
+        }
+        m_key = knownKey(name);
         return true;
     }
     bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception&) override
@@ -114,7 +127,7 @@ public:
     }
 
 private:
-    enum class Frame { Sheet, Rows, Row, Results, Skipped };
+    enum class Frame { Sheet, Rows, Row, Skipped };
 
     bool number(bool wholeNonNegative, std::uint64_t v);
     bool value(ValueType type, std::string* text);
@@ -122,10 +135,10 @@ private:
     bool close();
     void wrongType(std::size_t row, std::string_view field, ValueType found, std::string_view expected);
     void rowValue(ValueType type, std::string* text);
-    void resultValue(ValueType type, std::string* text);
 
     std::vector<Frame> m_frames;
-    std::string m_key;
+    std::string_view m_key;            // a key of a sheet file, "" for any other
+    const InputKey* m_input = nullptr; // the input m_key names
     bool m_rootSeen = false;
     bool m_rootIsObject = false;
     bool m_tooDeep = false;
@@ -198,9 +211,6 @@ bool SheetReader::value(ValueType type, std::string* text)
     case Frame::Row:
         rowValue(type, text);
         break;
-    case Frame::Results:
-        resultValue(type, text);
-        break;
     case Frame::Skipped:
         break;
     }
@@ -219,26 +229,15 @@ void SheetReader::rowValue(ValueType type, std::string* text)
         assign(m_rows.back().label);
         return;
     }
-    for (const InputKey& input : kInputKeys) {
-        if (input.key == m_key) {
-            assign(m_rows.back().inputs.*input.member);
-            return;
-        }
+    if (m_input) {
+        assign(m_rows.back().inputs.*m_input->member);
+        return;
     }
-    if (m_key == "results")
-        wrongType(m_rowCount, m_key, type, "object");
-}
-
-void SheetReader::resultValue(ValueType type, std::string* text)
-{
-    for (const ResultKey& result : kResultKeys) {
-        if (result.key == m_key) {
-            if (text)
-                (*m_rows.back().recorded).*result.member = std::move(*text);
-            else
-                wrongType(m_rowCount, m_key, type, "text");
-            return;
-        }
+    if (m_key == "result") {
+        if (text)
+            m_rows.back().recordedLine = std::move(*text);
+        else
+            wrongType(m_rowCount, m_key, type, "text");
     }
 }
 
@@ -277,15 +276,7 @@ bool SheetReader::open(ValueType type)
             }
             break;
         case Frame::Row:
-            if (m_key == "results" && type == ValueType::Object) {
-                m_rows.back().recorded.emplace();
-                frame = Frame::Results;
-            } else {
-                rowValue(type, nullptr);
-            }
-            break;
-        case Frame::Results:
-            resultValue(type, nullptr);
+            rowValue(type, nullptr);
             break;
         case Frame::Skipped:
             break;
@@ -351,10 +342,7 @@ std::optional<ReadError> SheetReader::finish(std::string_view file, bool parsed,
         return error;
     }
 
-    sheet = Sheet(std::move(m_profile));
-    sheet.reserve(m_rows.size());
-    for (Row& row : m_rows)
-        sheet.appendRow(std::move(row));
+    sheet = Sheet(std::move(m_profile), std::move(m_rows));
     return std::nullopt;
 }
 
@@ -371,21 +359,19 @@ std::string writeSheetJson(const Sheet& sheet)
     out += ",\n  \"rows\": [";
     bool first = true;
     for (const Row& row : sheet.rows()) {
-        out += first ? "\n    {" : ",\n    {";
+        // One row a line, without blanks: the reading time goes with the bytes.
+        out += first ? "\n    {\"label\":" : ",\n    {\"label\":";
         first = false;
-        appendMember(out, "label", row.label);
+        appendString(out, row.label);
         for (const InputKey& input : kInputKeys) {
-            out += ", ";
-            appendMember(out, input.key, row.inputs.*input.member);
+            out += ",\"";
+            out += input.key;
+            out += "\":";
+            appendString(out, row.inputs.*input.member);
         }
-        out += ", \"results\": {";
-        const char* separator = "";
-        for (const ResultKey& result : kResultKeys) {
-            out += separator;
-            separator = ", ";
-            appendMember(out, result.key, row.outcome.shown.*result.member);
-        }
-        out += "}}";
+        out += ",\"result\":";
+        appendString(out, row.outcome.shown.line);
+        out += '}';
     }
     out += first ? "]\n}\n" : "\n  ]\n}\n";
     return out;
@@ -394,7 +380,7 @@ std::string writeSheetJson(const Sheet& sheet)
 ReadResult parseSheetJson(std::string_view bytes, std::string_view file)
 {
     try {
-        SheetReader reader;
+        SheetReader reader(bytes.size());
         const bool parsed = Json::sax_parse(bytes.begin(), bytes.end(), &reader);
         Sheet sheet;
         if (auto error = reader.finish(file, parsed, sheet))

@@ -49,7 +49,7 @@ TEST(SheetFile, RoundTripKeepsEveryTextAsTyped)
     expectSameRows(read.sheet(), written);
     EXPECT_EQ(read.sheet().changedRows(), 0u);
     for (const sheet::Row& row : read.sheet().rows())
-        EXPECT_EQ(row.recorded, row.outcome.shown);
+        EXPECT_EQ(row.recordedLine, row.outcome.shown.line);
     // Saving what was read gives the same file.
     EXPECT_EQ(sheet::writeSheetJson(read.sheet()), sheet::writeSheetJson(written));
 }
@@ -74,20 +74,23 @@ TEST(SheetFile, WritesOneRowALineWithTheResultsShown)
     row.inputs.diameter = "0.068";
     row.inputs.length = "100";
     s.appendRow(row);
+    row.label = "2";
+    row.inputs.diameter = "0";
+    s.appendRow(row);
     EXPECT_EQ(sheet::writeSheetJson(s),
-        "{\n"
-        "  \"format\": \"pipecalc-sheet\",\n"
-        "  \"version\": 1,\n"
-        "  \"profile\": \"indoor\",\n"
-        "  \"rows\": [\n"
-        "    {\"label\": \"1\", \"supplyTemperature\": \"95\", \"returnTemperature\": \"70\", \"load\": "
-        "\"\", "
-        "\"flow\": \"1000\", \"diameter\": \"0.068\", \"density\": \"983.25\", \"roughness\": \"0.0002\", "
-        "\"length\": \"100\", \"coefficient\": \"1.5\", \"runCount\": \"双\", \"results\": {\"velocity\": "
-        "\"0.08\", \"specificLoss\": \"1.4\", \"runLoss\": \"0.42\", \"line\": \"V=0.08M/S   R=1.4Pa/M    "
-        "P=0.42KPa\"}}\n"
-        "  ]\n"
-        "}\n");
+        R"({
+  "format": "pipecalc-sheet",
+  "version": 1,
+  "profile": "indoor",
+  "rows": [
+    {"label":"1","supplyTemperature":"95","returnTemperature":"70","load":"","flow":"1000","diameter":"0.068",)"
+        R"("density":"983.25","roughness":"0.0002","length":"100","coefficient":"1.5","runCount":"双",)"
+        R"("result":"V=0.08M/S   R=1.4Pa/M    P=0.42KPa"},
+    {"label":"2","supplyTemperature":"95","returnTemperature":"70","load":"","flow":"1000","diameter":"0",)"
+        R"("density":"983.25","roughness":"0.0002","length":"100","coefficient":"1.5","runCount":"双","result":""}
+  ]
+}
+)");
     EXPECT_EQ(sheet::writeSheetJson(sheet::Sheet("network-main")),
         "{\n  \"format\": \"pipecalc-sheet\",\n  \"version\": 1,\n  \"profile\": \"network-main\",\n"
         "  \"rows\": []\n}\n");
@@ -96,23 +99,22 @@ TEST(SheetFile, WritesOneRowALineWithTheResultsShown)
 TEST(SheetFile, FlagsRowsWhoseStoredResultsDiffer)
 {
     const std::string rows = R"({"flow": "1000", "diameter": "0.068", "length": "100",
-          "results": {"velocity": "0.08", "specificLoss": "1.4", "runLoss": "0.42",
-                      "line": "V=0.08M/S   R=1.4Pa/M    P=0.42KPa"}},
-        {"flow": "1000", "diameter": "0.068", "length": "100",
-          "results": {"velocity": "0.08", "specificLoss": "1.4", "runLoss": "0.5",
-                      "line": "V=0.08M/S   R=1.4Pa/M    P=0.5KPa"}},
-        {"flow": "1000", "diameter": "0", "results": {"line": "V=1M/S   R=1Pa/M    P=1KPa"}},
-        {"flow": "1000", "diameter": "0.068"})";
+          "result": "V=0.08M/S   R=1.4Pa/M    P=0.42KPa"},
+        {"flow": "1000", "diameter": "0.068", "length": "100", "result": "V=0.08M/S   R=1.4Pa/M    P=0.5KPa"},
+        {"flow": "1000", "diameter": "0", "result": "V=1M/S   R=1Pa/M    P=1KPa"},
+        {"flow": "1000", "diameter": "0.068"},
+        {"flow": "1000", "diameter": "0", "result": ""})";
     const sheet::ReadResult read = sheet::parseSheetJson(sheetJson(rows), "x.pipecalc");
     ASSERT_TRUE(read) << read.error().messageEn();
     const sheet::Sheet& s = read.sheet();
-    ASSERT_EQ(s.size(), 4u);
+    ASSERT_EQ(s.size(), 5u);
     EXPECT_FALSE(s.row(0).changed());
     EXPECT_TRUE(s.row(1).changed());
     EXPECT_EQ(s.row(1).outcome.shown.runLoss, "0.42"); // the sheet shows the recalculated result
     EXPECT_TRUE(s.row(2).changed());                   // it no longer calculates
-    EXPECT_FALSE(s.row(3).recorded);                   // nothing stored, nothing to compare
+    EXPECT_FALSE(s.row(3).recordedLine);               // nothing stored, nothing to compare
     EXPECT_FALSE(s.row(3).changed());
+    EXPECT_FALSE(s.row(4).changed()); // it did not calculate then either
     EXPECT_EQ(s.changedRows(), 2u);
 }
 
@@ -120,7 +122,7 @@ TEST(SheetFile, IgnoresUnknownKeysAndFillsMissingInputs)
 {
     const std::string rows =
         R"({"label": "a", "colour": [1, {"x": null}], "flow": "1000", "diameter": "0.068",
-          "results": {"note": 5, "line": ""}, "later": {"deep": [[[]]]}})";
+          "results": {"note": 5}, "later": {"deep": [[[]]]}})";
     const sheet::ReadResult read = sheet::parseSheetJson(
         sheetJson(rows, R"(, "author": {"name": "张工"}, "profile": "network-main")"), "x");
     ASSERT_TRUE(read) << read.error().messageEn();
@@ -190,9 +192,9 @@ TEST(SheetFile, RefusesWhatIsNotASheetItCanRead)
         {"label-null", sheetJson(R"({"label": null})"), ReadErrorKind::WrongType, 1, "label", 0},
         {"first-bad-row-named", sheetJson(R"({"load": true}, {"length": []})"), ReadErrorKind::WrongType, 1,
             "load", 0},
-        {"results-a-list", sheetJson(R"({"results": []})"), ReadErrorKind::WrongType, 1, "results", 0},
-        {"result-line-a-number", sheetJson(R"({"results": {"line": 0.42}})"), ReadErrorKind::WrongType, 1,
-            "line", 0},
+        {"result-an-object", sheetJson(R"({"result": {"line": ""}})"), ReadErrorKind::WrongType, 1, "result",
+            0},
+        {"result-a-number", sheetJson(R"({"result": 0.42})"), ReadErrorKind::WrongType, 1, "result", 0},
         {"too-many-rows", sheetJson(tooManyRows), ReadErrorKind::TooManyRows, 0, "", sheet::kMaxRows + 1},
     };
     for (const auto& r : rows) {
