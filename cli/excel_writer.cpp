@@ -45,7 +45,8 @@ std::optional<sheet::WriteError> saveExcelFile(const sheet::Sheet& sheet, const 
 #ifdef PIPECALC_CLI_EXCEL_MODULE
     static const Entry entry = findEntry();
     if (!entry)
-        return sheet::WriteError{sheet::pathText(path), "the Excel writer " PIPECALC_CLI_EXCEL_MODULE " is missing"};
+        return sheet::WriteError{
+            sheet::pathText(path), "the Excel writer " PIPECALC_CLI_EXCEL_MODULE " is missing"};
     sheet::WriteError error;
     if (entry(sheet, path, error))
         return std::nullopt;

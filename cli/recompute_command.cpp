@@ -110,11 +110,8 @@ std::optional<sheet::WriteError> save(
     return std::nullopt;
 }
 
-// What a row shows, for --check: its result line, or that it does not calculate.
-std::string shownText(const sheet::ShownResults& shown)
-{
-    return shown.line.empty() ? std::string("no result") : shown.line;
-}
+// A result line, for --check: the line, or that the run does not calculate.
+std::string shownText(const std::string& line) { return line.empty() ? std::string("no result") : line; }
 
 int check(const sheet::Sheet& sheet, std::string_view file, const Streams& streams)
 {
@@ -125,7 +122,7 @@ int check(const sheet::Sheet& sheet, std::string_view file, const Streams& strea
             continue;
         ++differing;
         streams.out << "row " << i + 1 << " " << jsonString(row.label) << ": stored "
-                    << shownText(*row.recorded) << ", now " << shownText(row.outcome.shown);
+                    << shownText(*row.recordedLine) << ", now " << shownText(row.outcome.shown.line);
         if (!row.outcome.calculates())
             streams.out << " (" << row.outcome.statusEn << ")";
         streams.out << '\n';
