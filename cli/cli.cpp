@@ -36,6 +36,7 @@ constexpr std::string_view kHelp =
     "  --return T2        return temperature, degrees C (70)\n"
     "  --load Q           heat load, kW; the flow is derived from it and the temperatures\n"
     "  --flow G           mass flow, kg/h\n"
+    "\n"
     "PIPE OPTIONS:\n"
     "  --diameter D       inner diameter, m (.01575)\n"
     "  --density RHO      water density, kg/m3 (983.25)\n"
