@@ -32,3 +32,8 @@ unpacked=$(mktemp -d)
 trap 'rm -rf "$unpacked"' EXIT
 dpkg-deb -x "$deb" "$unpacked"
 echo "== $deb: $("$unpacked"/usr/bin/pipecalc-cli --version)"
+# and finds its Excel writer, a module of its own, among them.
+printf '{"format": "pipecalc-sheet", "version": 1, "rows": [{"flow": "1000", "diameter": "0.068"}]}' \
+    >"$unpacked/plan.pipecalc"
+"$unpacked"/usr/bin/pipecalc-cli recompute "$unpacked/plan.pipecalc" --to "$unpacked/plan.xlsx"
+echo "== $deb: pipecalc-cli writes a workbook: $(file -b "$unpacked/plan.xlsx")"
