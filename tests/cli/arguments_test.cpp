@@ -100,7 +100,8 @@ TEST(JsonText, EscapesTextsAndKeepsMembersInOrder)
     EXPECT_EQ(cli::jsonString("a\xff"), "\"a\xEF\xBF\xBD\"");
 
     cli::JsonObject object;
-    object.text("z", "1").number("a", 0.5).integer("m", -3).null("n").json("o", cli::JsonArray().json("1").str());
+    object.text("z", "1").number("a", 0.5).integer("m", -3).null("n").json(
+        "o", cli::JsonArray().json("1").str());
     EXPECT_EQ(object.str(), "{\"z\":\"1\",\"a\":0.5,\"m\":-3,\"n\":null,\"o\":[1]}");
     EXPECT_EQ(cli::JsonObject().str(), "{}");
 }
@@ -120,8 +121,8 @@ TEST(Cli, HelpAndVersionGoToStandardOutput)
     std::ostringstream out;
     std::ostringstream err;
     cli::runCli(help, out, err);
-    for (const char* word : {"  flow ", "  run ", "  size ", "  recompute ", "--details", "--json", "--profile ID",
-             "--to OUT", "--check", "Exit status"}) {
+    for (const char* word : {"  flow ", "  run ", "  size ", "  recompute ", "--details", "--json",
+             "--profile ID", "--to OUT", "--check", "Exit status"}) {
         EXPECT_NE(out.str().find(word), std::string::npos) << word;
     }
 }
