@@ -13,6 +13,7 @@ std::string_view captionZh(std::string_view key)
         {"format", "格式名称"},
         {"version", "格式版本"},
         {"profile", "限值方案"},
+        {"columns", "列名表"},
         {"rows", "行列表"},
         {"label", "编号"},
         {"supplyTemperature", "供水温度"},
