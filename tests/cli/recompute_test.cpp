@@ -164,7 +164,9 @@ TEST_F(Recompute, ARefusedFileWritesNothing)
         const CliRun run = recompute({broken.string(), "--to", to.string()});
         EXPECT_EQ(run.status, cli::kExitFailed);
         EXPECT_EQ(run.out, "");
-        EXPECT_EQ(run.err, "pipecalc-cli: " + broken.string() + ": row 1 is a number, expected an object\n");
+        // The sheet's own refusal, naming the file, on one line.
+        EXPECT_EQ(run.err, "pipecalc-cli: " + sheet::readSheetFile(broken).error().messageEn() + "\n");
+        EXPECT_EQ(run.err.rfind("pipecalc-cli: " + broken.string() + ": row 1 ", 0), 0u) << run.err;
     }
     EXPECT_EQ(readFile(existing), "kept");
     EXPECT_FALSE(fs::exists(fresh));
