@@ -11,6 +11,7 @@
 #            drive it with, and clang-format for the format check
 #   package  what building and checking the Debian package needs
 #   fuzz     clang and its sanitizer runtimes (libFuzzer)
+#   windows  the mingw-w64 cross compiler and wine, to build and run pipecalc-cli.exe
 set -euo pipefail
 
 build=(cmake g++ ninja-build pkg-config qt6-base-dev fonts-arphic-ukai fonts-wqy-microhei fonts-liberation
@@ -22,6 +23,7 @@ fuzz=(clang-14 libclang-rt-14-dev)
 # The calculation sheet: its Excel export, and the export test's reader.
 build+=(libxlsxwriter-dev)
 test+=(python3-openpyxl)
+windows=(g++-mingw-w64-x86-64-posix wine64)
 
 [ $# -gt 0 ] || { sed -n '2,14p' "$0" | sed 's/^# \{0,1\}//' >&2; exit 2; }
 
@@ -32,6 +34,7 @@ for purpose in "$@"; do
     test) packages+=("${test[@]}") ;;
     package) packages+=("${package[@]}") ;;
     fuzz) packages+=("${fuzz[@]}") ;;
+    windows) packages+=("${windows[@]}") ;;
     *) packages+=("$purpose") ;;
     esac
 done

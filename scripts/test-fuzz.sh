@@ -19,7 +19,7 @@ mkdir -p fuzz/artifacts
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-for target in fuzz_field_number fuzz_pipe fuzz_sheet_file fuzz_sheet_csv; do
+for target in fuzz_field_number fuzz_pipe fuzz_sheet_file fuzz_sheet_csv fuzz_cli fuzz_recompute_csv; do
     binary=build/fuzz/fuzz/$target
     seeds=fuzz/corpus/$target
 
@@ -32,7 +32,11 @@ for target in fuzz_field_number fuzz_pipe fuzz_sheet_file fuzz_sheet_csv; do
     # New inputs go to the first folder, a scratch one; the committed corpus only seeds it.
     mkdir -p "$work/$target"
     dict=fuzz/fields.dict
-    case "$target" in fuzz_sheet_*) dict=fuzz/sheet.dict ;; esac
+    case "$target" in
+    fuzz_sheet_*) dict=fuzz/sheet.dict ;;
+    fuzz_cli) dict=fuzz/cli.dict ;;
+    fuzz_recompute_csv) dict=fuzz/csv.dict ;;
+    esac
     "$binary" "$work/$target" "$seeds" -dict="$dict" -max_total_time="$seconds" -timeout=10 \
         -print_final_stats=1 -artifact_prefix="fuzz/artifacts/$target-" >"$work/$target.log" 2>&1 \
         || { tail -n 60 "$work/$target.log"; exit 1; }

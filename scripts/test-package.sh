@@ -26,3 +26,14 @@ depends=$(dpkg-deb --field "$deb" Depends)
 for p in libqt6widgets6 fonts-arphic-ukai fonts-wqy-microhei fonts-liberation; do
     [[ ", $depends," == *", $p"[\ ,]* ]] || { echo "the package does not depend on $p: $depends" >&2; exit 1; }
 done
+
+# The command-line program runs straight from the package's files.
+unpacked=$(mktemp -d)
+trap 'rm -rf "$unpacked"' EXIT
+dpkg-deb -x "$deb" "$unpacked"
+echo "== $deb: $("$unpacked"/usr/bin/pipecalc-cli --version)"
+# and finds its Excel writer, a module of its own, among them.
+printf '{"format": "pipecalc-sheet", "version": 1, "rows": [{"flow": "1000", "diameter": "0.068"}]}' \
+    >"$unpacked/plan.pipecalc"
+"$unpacked"/usr/bin/pipecalc-cli recompute "$unpacked/plan.pipecalc" --to "$unpacked/plan.xlsx"
+echo "== $deb: pipecalc-cli writes a workbook: $(file -b "$unpacked/plan.xlsx")"

@@ -15,6 +15,9 @@ ctest --preset tests-debug
 # The Debian package: builds it and lists its contents and dependencies.
 scripts/test-package.sh
 
+# pipecalc-cli cross-built for Windows, its command table run under wine.
+scripts/test-windows.sh
+
 # The fuzz targets: the committed corpus replayed and a minute of fuzzing each.
 # Then the whole suite again under the address and undefined-behaviour
 # sanitizers, whose summary closes the run.

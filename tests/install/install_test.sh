@@ -38,6 +38,20 @@ for f in "$desktop" "$metainfo" "$icons/scalable/apps/$id.svg" \
 done
 [ "$failures" -eq 0 ] || exit 1
 
+# The command-line program is installed beside it and runs from there.
+cli_version=$(cd "$prefix" && "$prefix/bin/pipecalc-cli" --version) || fail "the installed pipecalc-cli does not run"
+[ "$cli_version" = "pipecalc-cli $version" ] || fail "pipecalc-cli --version says '$cli_version'"
+# It finds its Excel writer, a module of its own, where it was installed.
+printf '{"format": "pipecalc-sheet", "version": 1, "rows": [{"flow": "1000", "diameter": "0.068"}]}' \
+    >"$prefix/plan.pipecalc"
+if [ -e "$build/cli/pipecalc-cli-xlsx.so" ]; then
+    (cd "$prefix" && bin/pipecalc-cli recompute plan.pipecalc --to plan.xlsx) || fail "pipecalc-cli writes no workbook"
+    case $(file -b "$prefix/plan.xlsx" 2>&1) in
+        "Microsoft Excel 2007+"* | "Zip archive"*) ;;
+        *) fail "pipecalc-cli wrote no workbook: $(file -b "$prefix/plan.xlsx" 2>&1)" ;;
+    esac
+fi
+
 # Each file is valid on its own.
 desktop-file-validate "$desktop" || fail "desktop-file-validate rejects ${desktop#"$prefix"/}"
 appstreamcli validate --no-net "$metainfo" || fail "appstreamcli rejects ${metainfo#"$prefix"/}"

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "cli/arguments.h"
+
+#include "design/limits.h"
+
+#include <iosfwd>
+#include <vector>
+
+namespace cli {
+
+// Where a command writes: its output, and its messages.
+struct Streams {
+    std::ostream& out;
+    std::ostream& err;
+};
+
+// The profile --profile names among `all`, indoor when it is left out. Throws
+// UsageError for an id that names none, listing the ids.
+const design::LimitsProfile& chooseProfile(
+    const Arguments& args, const std::vector<design::LimitsProfile>& all);
+
+// Each command takes the checked command line and returns the exit status. A
+// command throws UsageError for a value it cannot take (an unknown --runs), and
+// reports a failed calculation or file itself.
+int flowCommand(const Arguments& args, const Streams& streams);
+int runCommand(const Arguments& args, const Streams& streams);
+int sizeCommand(const Arguments& args, const Streams& streams);
+int recomputeCommand(const Arguments& args, const Streams& streams);
+
+} // namespace cli
