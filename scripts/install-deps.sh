@@ -19,6 +19,9 @@ test=(libgtest-dev libbenchmark-dev xvfb xauth x11-utils xdotool xclip imagemagi
     clang-format-14)
 package=(desktop-file-utils appstream file dpkg-dev)
 fuzz=(clang-14 libclang-rt-14-dev)
+# The calculation sheet: its Excel export, and the export test's reader.
+build+=(libxlsxwriter-dev)
+test+=(python3-openpyxl)
 
 [ $# -gt 0 ] || { sed -n '2,14p' "$0" | sed 's/^# \{0,1\}//' >&2; exit 2; }
 

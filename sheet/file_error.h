@@ -1,0 +1,101 @@
+#pragma once
+
+#include "sheet/sheet.h"
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <variant>
+
+namespace sheet {
+
+// A sheet file is refused above this size, and a sheet above this many rows.
+inline constexpr std::uintmax_t kMaxFileBytes = 16u * 1024 * 1024;
+inline constexpr std::size_t kMaxRows = 100000;
+
+// Why a file was not read.
+enum class ReadErrorKind {
+    // The file does not exist.
+    NotFound,
+    // The path names a folder, a device or a pipe: nothing a sheet is saved as.
+    NotAFile,
+    // The file exists but could not be read (permissions, an input/output error);
+    // systemMessage says what the system reported.
+    CannotRead,
+    // Over kMaxFileBytes; number is the size in bytes.
+    TooLarge,
+    // Over kMaxRows rows; number is the count of rows found.
+    TooManyRows,
+    // Not UTF-8 text (a CSV saved in a legacy code page); number is the byte offset.
+    NotUtf8,
+    // Not JSON at all; number is the byte offset where reading stopped.
+    NotJson,
+    // JSON, but not a calculation sheet (no format name, or another one; nested too deeply).
+    NotASheet,
+    // A sheet of a later format version; number is that version.
+    NewerFormat,
+    // A value of the wrong type: field names the key (and row the row, 1-based), found and
+    // expected the JSON types.
+    WrongType,
+    // A key a sheet cannot do without is missing: field names it.
+    MissingField,
+    // A CSV file whose first line names none of the input columns.
+    NoCsvHeader,
+    // A CSV field opened with a quote that is never closed; row is the line where it opened.
+    UnclosedQuote,
+};
+
+// A refusal to read a file: everything needed to word it, in Chinese for the window
+// and in English for the command line.
+struct ReadError {
+    ReadErrorKind kind = ReadErrorKind::NotASheet;
+    std::string file;          // the file's name as given, UTF-8
+    std::size_t row = 0;       // 1-based row of the sheet (a line for UnclosedQuote); 0 for none
+    std::string field;         // the key or column concerned
+    std::string found;         // WrongType: the type found ("number", "list", ...)
+    std::string expected;      // WrongType: the type expected ("text", "object", ...)
+    std::uintmax_t number = 0; // see the kinds
+    std::string systemMessage; // CannotRead: the system's words (English)
+
+    // "plan.pipecalc: row 3: "flow" is a number, expected a text"
+    std::string messageEn() const;
+    // "无法打开“plan.pipecalc”：第 3 行的“流量”(flow) 是数值，应为文本。"
+    std::string messageZh() const;
+};
+
+// A failure to write a file; nothing was replaced.
+struct WriteError {
+    std::string file;
+    std::string systemMessage; // the system's or the writer library's words (English)
+
+    std::string messageEn() const; // "plan.pipecalc: cannot save: No space left on device"
+    std::string messageZh() const; // "无法保存“plan.pipecalc”：No space left on device"
+};
+
+// A whole sheet, or why there is none. Never half a document.
+class ReadResult {
+public:
+    ReadResult(Sheet sheet)
+        : m_value(std::move(sheet))
+    {
+    }
+    ReadResult(ReadError error)
+        : m_value(std::move(error))
+    {
+    }
+
+    bool ok() const { return m_value.index() == 0; }
+    explicit operator bool() const { return ok(); }
+
+    // Only when ok().
+    const Sheet& sheet() const& { return std::get<Sheet>(m_value); }
+    Sheet& sheet() & { return std::get<Sheet>(m_value); }
+    Sheet&& sheet() && { return std::get<Sheet>(std::move(m_value)); }
+    // Only when !ok().
+    const ReadError& error() const { return std::get<ReadError>(m_value); }
+
+private:
+    std::variant<Sheet, ReadError> m_value;
+};
+
+} // namespace sheet

@@ -1,0 +1,162 @@
+#include "sheet/file_io.h"
+
+#include <cerrno>
+#include <fstream>
+#include <random>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace sheet {
+
+namespace {
+
+std::string lastSystemMessage(std::string_view fallback)
+{
+    const int error = errno;
+    return error != 0 ? std::generic_category().message(error) : std::string(fallback);
+}
+
+std::string randomSuffix()
+{
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::random_device device;
+    std::string suffix;
+    for (int i = 0; i < 2; ++i) {
+        auto value = device();
+        for (int j = 0; j < 8; ++j, value >>= 4)
+            suffix += kDigits[value & 0xf];
+    }
+    return suffix;
+}
+
+} // namespace
+
+std::string pathText(const fs::path& path)
+{
+    const std::u8string text = path.u8string();
+    return std::string(reinterpret_cast<const char*>(text.data()), text.size());
+}
+
+std::optional<ReadError> readFileBytes(const fs::path& path, std::string& bytes, std::uintmax_t maxBytes)
+{
+    ReadError error;
+    error.file = pathText(path);
+    std::error_code ec;
+    const fs::file_status status = fs::status(path, ec);
+    if (status.type() == fs::file_type::not_found) {
+        error.kind = ReadErrorKind::NotFound;
+        return error;
+    }
+    if (ec) {
+        error.kind = ReadErrorKind::CannotRead;
+        error.systemMessage = ec.message();
+        return error;
+    }
+    if (status.type() != fs::file_type::regular) {
+        error.kind = ReadErrorKind::NotAFile;
+        return error;
+    }
+    const std::uintmax_t size = fs::file_size(path, ec);
+    if (ec) {
+        error.kind = ReadErrorKind::CannotRead;
+        error.systemMessage = ec.message();
+        return error;
+    }
+    if (size > maxBytes) {
+        error.kind = ReadErrorKind::TooLarge;
+        error.number = size;
+        return error;
+    }
+
+    errno = 0;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error.kind = ReadErrorKind::CannotRead;
+        error.systemMessage = lastSystemMessage("cannot open the file");
+        return error;
+    }
+    // The file may have grown or shrunk since its size was taken: read to its end,
+    // but never past the limit.
+    bytes.clear();
+    bytes.reserve(static_cast<std::size_t>(size));
+    char buffer[65536];
+    while (in) {
+        in.read(buffer, sizeof buffer);
+        bytes.append(buffer, static_cast<std::size_t>(in.gcount()));
+        if (bytes.size() > maxBytes) {
+            error.kind = ReadErrorKind::TooLarge;
+            error.number = bytes.size();
+            bytes.clear();
+            return error;
+        }
+    }
+    if (in.bad()) {
+        error.kind = ReadErrorKind::CannotRead;
+        error.systemMessage = lastSystemMessage("read error");
+        bytes.clear();
+        return error;
+    }
+    return std::nullopt;
+}
+
+namespace {
+
+// Saving through a symbolic link replaces the file it points to, not the link.
+fs::path savedPath(const fs::path& path)
+{
+    std::error_code ec;
+    if (fs::is_symlink(path, ec)) {
+        if (fs::path resolved = fs::canonical(path, ec); !ec)
+            return resolved;
+    }
+    return path;
+}
+
+} // namespace
+
+fs::path temporaryPathBeside(const fs::path& path)
+{
+    fs::path temporary = savedPath(path);
+    temporary += ".saving-" + randomSuffix();
+    return temporary;
+}
+
+std::optional<WriteError> replaceWithTemporary(const fs::path& temporary, const fs::path& path)
+{
+    const fs::path target = savedPath(path);
+    std::error_code ec;
+    // A saved file keeps the permissions the user gave the old one.
+    const fs::file_status old = fs::status(target, ec);
+    if (!ec && fs::exists(old))
+        fs::permissions(temporary, old.permissions(), ec);
+
+    fs::rename(temporary, target, ec);
+    if (ec) {
+        WriteError error{pathText(path), ec.message()};
+        fs::remove(temporary, ec);
+        return error;
+    }
+    return std::nullopt;
+}
+
+std::optional<WriteError> saveFileAtomically(const fs::path& path, std::string_view bytes)
+{
+    const fs::path temporary = temporaryPathBeside(path);
+    errno = 0;
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    if (!out)
+        return WriteError{pathText(path), lastSystemMessage("cannot create a file in its folder")};
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.flush();
+    out.close();
+    if (out.fail()) {
+        WriteError error{pathText(path), lastSystemMessage("write error")};
+        std::error_code ec;
+        fs::remove(temporary, ec);
+        return error;
+    }
+    return replaceWithTemporary(temporary, path);
+}
+
+} // namespace sheet

@@ -1,0 +1,36 @@
+#pragma once
+
+// The two columns of a row that other parts of the program judge: the nominal size
+// of a listed diameter with the run's status against a limits profile, and the
+// reason a run does not calculate. Kept apart from the sheet's own logic.
+
+#include "calc/calc_failure.h"
+#include "calc/pipe_hydraulics.h"
+
+#include <string>
+#include <string_view>
+
+namespace sheet::detail {
+
+// The index of the diameter list's entry with the same value as the text, or -1.
+int listedDiameterIndex(std::string_view diameter);
+
+// "DN50" for a list index, "" for -1.
+std::string nominalSize(int listedIndex);
+
+struct StatusTexts {
+    std::string zh;
+    std::string en;
+};
+
+// How a calculated run stands against the profile with this id (design::sizeStatus):
+// a listed diameter against its own size's limits, a typed one against those of the
+// listed size nearest to it; empty texts for an unknown profile. The English text is
+// the status id ("within", "velocity-over", ...).
+StatusTexts sizeStatus(
+    const calc::PipeResult& result, std::string_view diameter, int listedIndex, std::string_view profileId);
+
+// Why a run does not calculate; fieldText is the text of the input the failure names.
+StatusTexts failureStatus(const calc::CalcFailure& failure, std::string_view fieldText);
+
+} // namespace sheet::detail

@@ -1,0 +1,200 @@
+#include "sheet/sheet.h"
+
+#include "calc/design_flow.h"
+#include "calc/number_text.h"
+#include "sheet/row_status.h"
+
+#include <algorithm>
+#include <iterator>
+#include <utility>
+
+namespace sheet {
+
+namespace {
+
+bool blankOnly(std::string_view text) { return text.find_first_not_of(" \t") == std::string_view::npos; }
+
+// The figure between a piece of the result line and the next one.
+std::string between(std::string_view line, std::string_view before, std::string_view after)
+{
+    const auto start = line.find(before);
+    if (start == std::string_view::npos)
+        return {};
+    const auto from = start + before.size();
+    const auto end = line.find(after, from);
+    return std::string(
+        line.substr(from, end == std::string_view::npos ? std::string_view::npos : end - from));
+}
+
+ShownResults shownFromLine(const std::string& line)
+{
+    return {between(line, "V=", "M/S"), between(line, "R=", "Pa/M"), between(line, "P=", "KPa"), line};
+}
+
+} // namespace
+
+const std::string& RowInputs::text(calc::InputField field) const
+{
+    static const std::string none;
+    switch (field) {
+    case calc::InputField::SupplyTemperature:
+        return supplyTemperature;
+    case calc::InputField::ReturnTemperature:
+        return returnTemperature;
+    case calc::InputField::Load:
+        return load;
+    case calc::InputField::Flow:
+        return flow;
+    case calc::InputField::Diameter:
+        return diameter;
+    case calc::InputField::Density:
+        return density;
+    case calc::InputField::Roughness:
+        return roughness;
+    case calc::InputField::Length:
+        return length;
+    case calc::InputField::Coefficient:
+        return coefficient;
+    case calc::InputField::None:
+        break;
+    }
+    return none;
+}
+
+std::string& RowInputs::text(calc::InputField field)
+{
+    return const_cast<std::string&>(std::as_const(*this).text(field));
+}
+
+RowOutcome calculateRow(const RowInputs& inputs, std::string_view profileId)
+{
+    RowOutcome outcome;
+    try {
+        if (blankOnly(inputs.flow)) {
+            outcome.flowDerived = true;
+            outcome.flow =
+                calc::designFlow({inputs.supplyTemperature, inputs.returnTemperature, inputs.load});
+        } else {
+            outcome.flow = inputs.flow;
+        }
+        outcome.result = calc::pipeHydraulics({outcome.flow, inputs.diameter, inputs.density,
+            inputs.roughness, inputs.length, inputs.coefficient, inputs.runCount});
+    } catch (const calc::CalcFailure& failure) {
+        outcome.failure = failure;
+    }
+
+    const int listed = detail::listedDiameterIndex(inputs.diameter);
+    outcome.nominalSize = detail::nominalSize(listed);
+    detail::StatusTexts status;
+    if (outcome.result) {
+        outcome.shown = shownFromLine(outcome.result->line);
+        status = detail::sizeStatus(*outcome.result, inputs.diameter, listed, profileId);
+    } else {
+        // A derived flow that was written stays the text the failing hydraulics read.
+        const calc::InputField field = outcome.failure->field();
+        const std::string& fieldText =
+            field == calc::InputField::Flow && outcome.flowDerived ? outcome.flow : inputs.text(field);
+        status = detail::failureStatus(*outcome.failure, fieldText);
+    }
+    outcome.statusZh = std::move(status.zh);
+    outcome.statusEn = std::move(status.en);
+    return outcome;
+}
+
+double waterColumnMetres(double kpa)
+{
+    // p = rho g h with p in Pa: h = kPa * 1000 / (1000 * 9.80665).
+    constexpr double kGravity = 9.80665;
+    return kpa / kGravity;
+}
+
+Sheet::Sheet(std::string profileId)
+    : m_profileId(std::move(profileId))
+{
+}
+
+void Sheet::setProfileId(std::string profileId)
+{
+    m_profileId = std::move(profileId);
+    for (Row& row : m_rows)
+        row.outcome = calculateRow(row.inputs, m_profileId);
+}
+
+void Sheet::appendRow(Row row)
+{
+    row.outcome = calculateRow(row.inputs, m_profileId);
+    m_rows.push_back(std::move(row));
+}
+
+void Sheet::insertRow(std::size_t index, Row row)
+{
+    row.outcome = calculateRow(row.inputs, m_profileId);
+    m_rows.insert(m_rows.begin() + static_cast<std::ptrdiff_t>(index), std::move(row));
+}
+
+void Sheet::replaceRow(std::size_t index, Row row)
+{
+    row.outcome = calculateRow(row.inputs, m_profileId);
+    m_rows[index] = std::move(row);
+}
+
+void Sheet::setInputs(std::size_t index, RowInputs inputs)
+{
+    Row& row = m_rows[index];
+    row.inputs = std::move(inputs);
+    row.outcome = calculateRow(row.inputs, m_profileId);
+}
+
+void Sheet::setLabel(std::size_t index, std::string label) { m_rows[index].label = std::move(label); }
+
+std::vector<Row> Sheet::removeRows(std::size_t first, std::size_t count)
+{
+    const auto begin = m_rows.begin() + static_cast<std::ptrdiff_t>(first);
+    const auto end = begin + static_cast<std::ptrdiff_t>(count);
+    std::vector<Row> removed(std::make_move_iterator(begin), std::make_move_iterator(end));
+    m_rows.erase(begin, end);
+    return removed;
+}
+
+void Sheet::moveRow(std::size_t from, std::size_t to)
+{
+    const auto at = [this](std::size_t i) { return m_rows.begin() + static_cast<std::ptrdiff_t>(i); };
+    if (from < to)
+        std::rotate(at(from), at(from + 1), at(to + 1));
+    else if (to < from)
+        std::rotate(at(to), at(from), at(from + 1));
+}
+
+void Sheet::recordResults()
+{
+    for (Row& row : m_rows)
+        row.recorded = row.outcome.shown;
+}
+
+std::size_t Sheet::changedRows() const
+{
+    return static_cast<std::size_t>(
+        std::count_if(m_rows.begin(), m_rows.end(), [](const Row& row) { return row.changed(); }));
+}
+
+Totals Sheet::totals() const
+{
+    Totals totals;
+    for (const Row& row : m_rows) {
+        try {
+            totals.lengthM += calc::ParseFieldNumber(row.inputs.length);
+        } catch (const calc::CalcFailure&) {
+            // A length that is not a number adds nothing; its row does not calculate either.
+        }
+        if (row.outcome.result) {
+            totals.pressureLossKpa += row.outcome.result->runLoss;
+            ++totals.calculatedRows;
+        } else {
+            ++totals.failedRows;
+        }
+    }
+    totals.waterColumnM = waterColumnMetres(totals.pressureLossKpa);
+    return totals;
+}
+
+} // namespace sheet

@@ -1,0 +1,147 @@
+#pragma once
+
+#include "calc/calc_failure.h"
+#include "calc/pipe_hydraulics.h"
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace sheet {
+
+// The form's inputs of one pipe run, as typed (UTF-8). A new row holds the form's
+// initial texts, except the flow, which starts empty so that it is derived.
+struct RowInputs {
+    std::string supplyTemperature = "95"; // Textt1, degrees C
+    std::string returnTemperature = "70"; // Textt2, degrees C
+    std::string load;                     // Textload1, kW
+    std::string flow;                     // Textf, kg/h; empty or blanks only: derived from the three above
+    std::string diameter = ".01575";      // ComD's edit text, m
+    std::string density = "983.25";       // Textr, kg/m3
+    std::string roughness = "0.0002";     // textk, m
+    std::string length = "0";             // Textlen, m
+    std::string coefficient = "1.5";      // Textr1
+    std::string runCount = "双";          // Comll's edit text; only "双" doubles the loss
+
+    // The text of the input a calculation failure names ("" for InputField::None).
+    const std::string& text(calc::InputField field) const;
+    std::string& text(calc::InputField field);
+
+    bool operator==(const RowInputs&) const = default;
+};
+
+// The results of a run as the result line shows them: the three figures as written
+// between "V=" and "M/S" and so on, and the whole line. All empty for a run that
+// does not calculate.
+struct ShownResults {
+    std::string velocity;     // "0.08"
+    std::string specificLoss; // "1.4"
+    std::string runLoss;      // "0.42"
+    std::string line;         // "V=0.08M/S   R=1.4Pa/M    P=0.42KPa"
+
+    bool operator==(const ShownResults&) const = default;
+};
+
+// What recalculating a row finds.
+struct RowOutcome {
+    // The flow text the hydraulics read: the row's own flow, or, when that is empty
+    // or blanks only, the flow derived from load and temperatures as the flow field
+    // would show it. Empty when the derivation failed.
+    std::string flow;
+    bool flowDerived = false;
+    // Exactly one of the two is set.
+    std::optional<calc::PipeResult> result;
+    std::optional<calc::CalcFailure> failure;
+    ShownResults shown;      // from result.line; all empty on a failure
+    std::string nominalSize; // "DN50" for a diameter text of the list, "" otherwise
+    // Why the row does not calculate (calc::failureMessageZh / En: "diameter is
+    // zero"), or how the run stands against the sheet's limits profile
+    // (design::statusTextZh / statusId: "比摩阻超限", "loss-over"; a typed diameter is
+    // held to the nearest listed size; "" for an unknown profile). Chinese for the
+    // window and the exports, English for the command line.
+    std::string statusZh;
+    std::string statusEn;
+
+    bool calculates() const { return result.has_value(); }
+};
+
+// One pipe run of the sheet.
+struct Row {
+    std::string label; // 编号, free text
+    RowInputs inputs;
+    // The results as they were shown when the row was last saved or taken from the
+    // form; nullopt where none were recorded (a CSV import). Kept for comparison only:
+    // what the sheet shows and writes is `outcome`.
+    std::optional<ShownResults> recorded;
+    // Filled by Sheet whenever the row enters the sheet or its inputs change.
+    RowOutcome outcome;
+
+    // The recorded results differ from the recalculated ones.
+    bool changed() const { return recorded && *recorded != outcome.shown; }
+};
+
+// Recalculates one run, the way the form does: the flow is the row's flow text;
+// only where that is empty or blanks only is it derived first (calc::designFlow),
+// then calc::pipeHydraulics runs on it. Never throws a CalcFailure: a run that does
+// not calculate has empty results and a status saying why. profileId names the
+// limits profile the status is judged against (an unknown id gives no status).
+RowOutcome calculateRow(const RowInputs& inputs, std::string_view profileId);
+
+// The circuit: the sums over the listed runs.
+struct Totals {
+    double lengthM = 0;         // sum of the lengths that are numbers, m
+    double pressureLossKpa = 0; // sum of the unrounded run losses of the rows that calculate, kPa
+    double waterColumnM = 0;    // the same loss as metres of water column (1000 kg/m3, g = 9.80665)
+    std::size_t calculatedRows = 0;
+    std::size_t failedRows = 0; // rows that do not calculate, left out of the loss
+};
+
+// kPa -> metres of water column at 1000 kg/m3 and g = 9.80665 m/s2.  9.80665 -> 1
+double waterColumnMetres(double kpa);
+
+inline constexpr std::string_view kDefaultProfileId = "indoor";
+
+// A calculation sheet: its limits profile and its rows, each row's outcome kept
+// current. Row indices are 0-based; an index out of range is a programming error.
+class Sheet {
+public:
+    Sheet() = default;
+    explicit Sheet(std::string profileId);
+
+    const std::string& profileId() const { return m_profileId; }
+    // Changes the profile and re-judges every row.
+    void setProfileId(std::string profileId);
+
+    std::size_t size() const { return m_rows.size(); }
+    bool empty() const { return m_rows.empty(); }
+    const Row& row(std::size_t index) const { return m_rows[index]; }
+    const std::vector<Row>& rows() const { return m_rows; }
+
+    // Each recalculates the row it is given (its outcome is overwritten).
+    void appendRow(Row row);
+    void insertRow(std::size_t index, Row row); // index <= size()
+    void replaceRow(std::size_t index, Row row);
+    void setInputs(std::size_t index, RowInputs inputs);
+    void setLabel(std::size_t index, std::string label);
+    // Removes `count` rows from `first` and returns them, in order.
+    std::vector<Row> removeRows(std::size_t first, std::size_t count);
+    // Moves one row so that it ends up at index `to`.
+    void moveRow(std::size_t from, std::size_t to);
+    void reserve(std::size_t rows) { m_rows.reserve(rows); }
+    void clear() { m_rows.clear(); }
+
+    // After a save: the results now shown become the recorded ones, so no row is
+    // flagged as changed.
+    void recordResults();
+    std::size_t changedRows() const;
+
+    Totals totals() const;
+
+private:
+    std::string m_profileId{kDefaultProfileId};
+    std::vector<Row> m_rows;
+};
+
+} // namespace sheet

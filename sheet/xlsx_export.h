@@ -1,0 +1,22 @@
+#pragma once
+
+#include "sheet/file_error.h"
+#include "sheet/sheet.h"
+
+#include <filesystem>
+#include <optional>
+
+namespace sheet {
+
+// Writes the sheet as an Excel workbook (.xlsx) through libxlsxwriter, replacing the
+// file whole (saveFileAtomically's temporary file and rename). One worksheet, 计算表:
+// the header row of kCsvColumns, frozen; one row a run with the inputs as numbers
+// where they are numbers (texts otherwise) and the results as unrounded numbers shown
+// to hundredths (empty for a run that does not calculate, whose 状态 says why); then
+// the totals: 合计 with the total length and pressure loss as SUM formulas, and the
+// loss as metres of water column, each with its value cached, so that a reader that
+// does not calculate sees them too. Texts longer than a cell holds (32,767
+// characters) are cut there.
+std::optional<WriteError> saveXlsxFile(const Sheet& sheet, const std::filesystem::path& path);
+
+} // namespace sheet

@@ -1,0 +1,166 @@
+#!/usr/bin/python3
+"""Reads the sheet's CSV and Excel exports back with Python's csv module and openpyxl.
+
+    check_exports.py WRITE_EXPORTS FOLDER
+
+runs WRITE_EXPORTS FOLDER (which writes the sample sheet of sample_sheet.cpp as
+sample.csv and sample.xlsx, and an empty sheet as empty.xlsx) and checks what a
+spreadsheet program would find in them. Exits non-zero with the failed checks.
+"""
+import csv
+import io
+import math
+import re
+import subprocess
+import sys
+
+try:
+    import openpyxl
+except ImportError:
+    sys.exit("check_exports.py: openpyxl is missing (Debian package python3-openpyxl)")
+
+HEADER = ["编号", "供水温度(℃)", "回水温度(℃)", "负荷(kW)", "流量(kg/h)", "管径(m)", "公称直径",
+          "介质密度(kg/m3)", "管道粗糙度(m)", "管长(m)", "局部阻力系数", "单双程", "流速(m/s)",
+          "比摩阻(Pa/m)", "压力损失(kPa)", "状态"]
+
+LONG_LABEL = "".join("," if i % 100 == 99 else "管" for i in range(40000))
+
+# The sample rows: label and inputs as typed (supply, return, load, flow, diameter,
+# density, roughness, length, coefficient, run count), the nominal size, and the
+# results: unrounded velocity, specific loss and run loss (from an independent
+# evaluation of the form's formulas) with the texts the result line shows; None for a
+# row that does not calculate.
+ROWS = [
+    ('1号 "主干", 供水', ["95", "70", "", "1000", "0.068", "983.25", "0.0002", "100", "1.5", "双"], "DN65",
+     (0.07778795399645329, 1.3999087317700827, 0.4199726195310248), ("0.08", "1.4", "0.42")),
+    ("两行\n第二行\r\n第三行\r", ["95", "70", "100", "", "0.053", "983.25", "0.0002", "25.5", "1.5", "单"], "DN50",
+     (0.44112802063311823, 54.15126856141955, 2.071286022474298), ("0.44", "54.15", "2.07")),
+    (LONG_LABEL, ["95", "70", "", "3444.97607655502", "0.0805", "983.25", "0.0002", "1.5e1", " 2 ", "双"], "DN80",
+     (0.19121617375231345, 6.252379892865217, 0.375142793571913), ("0.19", "6.25", "0.38")),
+    ("", [" 95 ", "7e1", "", " ", ".01575", "983.25", "0.0002", "0", "1.5", "双"], "DN15", None, None),
+    ("tab\there, backslash \\ and 🔥", ["95", "70", "", "abc", "0.068", "983.25", "0.0002", "0", "1.5", "anything"],
+     "DN65", None, None),
+    ("=SUM(A1)", ["95", "70", "", "250", "0.0275", "983.25", "0.0002", "12", "1.5", "双"], "",
+     (0.11890628075358677, 10.110458412586476, 0.36397650285311317), ("0.12", "10.11", "0.36")),
+]
+
+failures = []
+
+
+def check(condition, what):
+    if not condition:
+        failures.append(what)
+
+
+def close(a, b):
+    return isinstance(a, (int, float)) and math.isclose(a, b, rel_tol=1e-12, abs_tol=1e-15)
+
+
+def excel_text(value):
+    """A cell text as Excel shows it: OOXML writes control characters such as CR as
+    _x000D_, which Excel decodes and openpyxl leaves as they are."""
+    if not isinstance(value, str):
+        return value
+    return re.sub(r"_x([0-9A-Fa-f]{4})_", lambda m: chr(int(m.group(1), 16)), value)
+
+
+def number(text):
+    """The value of an input as the workbook holds it: a number where the text is one."""
+    try:
+        return float(text)
+    except ValueError:
+        return text
+
+
+def check_csv(path):
+    raw = open(path, "rb").read()
+    check(raw.startswith(b"\xef\xbb\xbf"), "csv: no byte-order mark")
+    check(raw.endswith(b"\r\n") and raw.count(b"\r\n") >= len(ROWS) + 1, "csv: lines do not end in CRLF")
+    rows = list(csv.reader(io.StringIO(raw.decode("utf-8-sig"), newline="")))
+    check(rows[0] == HEADER, f"csv: header {rows[0]}")
+    check(len(rows) == len(ROWS) + 1, f"csv: {len(rows) - 1} rows")
+    for i, (label, inputs, nominal, _, shown) in enumerate(ROWS):
+        row = rows[i + 1]
+        where = f"csv row {i + 1}"
+        check(len(row) == 16, f"{where}: {len(row)} fields")
+        check(row[0] == label, f"{where}: label {row[0][:40]!r}")
+        check(row[1:6] + row[7:12] == inputs, f"{where}: inputs {row[1:6] + row[7:12]}")
+        check(row[6] == nominal, f"{where}: nominal size {row[6]!r}")
+        if shown:
+            check(tuple(row[12:15]) == shown, f"{where}: results {row[12:15]}")
+            check(row[15] == "比摩阻偏小", f"{where}: status {row[15]!r}")
+        else:
+            check(row[12:15] == ["", "", ""], f"{where}: results of a failed row {row[12:15]}")
+            check(row[15] != "", f"{where}: no reason given")
+    check(rows[4][15] == "“负荷(KW)”未填写数值。", f"csv row 4: status {rows[4][15]!r}")
+
+
+def check_xlsx(path):
+    formulas = openpyxl.load_workbook(path).active
+    values = openpyxl.load_workbook(path, data_only=True).active
+    check(formulas.title == "计算表", f"xlsx: sheet {formulas.title!r}")
+    check(formulas.freeze_panes == "A2", f"xlsx: frozen at {formulas.freeze_panes}")
+    check([c.value for c in formulas[1]] == HEADER, "xlsx: header")
+    check(all(c.font.b for c in formulas[1]), "xlsx: header not bold")
+    widths = [formulas.column_dimensions[chr(ord("A") + i)].width for i in range(16)]
+    check(all(w and w >= 8 for w in widths) and widths[15] == max(widths), f"xlsx: widths {widths}")
+
+    for i, (label, inputs, nominal, results, _) in enumerate(ROWS):
+        r = i + 2
+        where = f"xlsx row {r}"
+        cells = [formulas.cell(r, c) for c in range(1, 17)]
+        expected_label = label[:32767] if label else None
+        check(excel_text(cells[0].value) == expected_label and (not label or cells[0].data_type == "s"),
+              f"{where}: label {str(cells[0].value)[:40]!r} ({cells[0].data_type})")
+        for column, text in zip([2, 3, 4, 5, 6, 8, 9, 10, 11], inputs[:9]):
+            value = cells[column - 1].value
+            want = number(text) if text else None
+            ok = close(value, want) if isinstance(want, float) else value == want
+            check(ok, f"{where}: column {HEADER[column - 1]} is {value!r}, expected {want!r}")
+        check(cells[11].value == inputs[9], f"{where}: run count {cells[11].value!r}")
+        check(cells[6].value == (nominal or None), f"{where}: nominal size {cells[6].value!r}")
+        if results:
+            for cell, want in zip(cells[12:15], results):
+                check(close(cell.value, want), f"{where}: {cell.coordinate} is {cell.value!r}, expected {want!r}")
+                check(cell.number_format == "0.00", f"{where}: {cell.coordinate} format {cell.number_format}")
+        else:
+            check([c.value for c in cells[12:15]] == [None] * 3, f"{where}: results of a failed row")
+            check(isinstance(cells[15].value, str) and cells[15].value, f"{where}: no reason given")
+
+    last = len(ROWS) + 1
+    total = last + 1
+    check(formulas.cell(total, 1).value == "合计", "xlsx: no totals row")
+    check(formulas.cell(total, 10).value == f"=SUM(J2:J{last})", f"xlsx: length total {formulas.cell(total, 10).value}")
+    check(formulas.cell(total, 15).value == f"=SUM(O2:O{last})", f"xlsx: loss total {formulas.cell(total, 15).value}")
+    check(formulas.cell(total + 1, 15).value == f"=O{total}/9.80665", "xlsx: water column formula")
+    length = sum(float(inputs[7]) for _, inputs, _, _, _ in ROWS)
+    loss = sum(results[2] for _, _, _, results, _ in ROWS if results)
+    check(close(values.cell(total, 10).value, length), f"xlsx: cached length {values.cell(total, 10).value}")
+    check(math.isclose(values.cell(total, 15).value, loss, rel_tol=1e-12), f"xlsx: cached loss {values.cell(total, 15).value}")
+    check(math.isclose(values.cell(total + 1, 15).value, loss / 9.80665, rel_tol=1e-12),
+          f"xlsx: cached water column {values.cell(total + 1, 15).value}")
+
+
+def check_empty_xlsx(path):
+    sheet = openpyxl.load_workbook(path).active
+    check([c.value for c in sheet[1]] == HEADER, "empty xlsx: header")
+    check(sheet.cell(2, 1).value == "合计" and sheet.cell(2, 10).value == 0 and sheet.cell(2, 15).value == 0,
+          "empty xlsx: totals are not plain zeros")
+
+
+def main():
+    if len(sys.argv) != 3:
+        sys.exit(__doc__)
+    writer, folder = sys.argv[1:]
+    subprocess.run([writer, folder], check=True)
+    check_csv(f"{folder}/sample.csv")
+    check_xlsx(f"{folder}/sample.xlsx")
+    check_empty_xlsx(f"{folder}/empty.xlsx")
+    for failure in failures:
+        print("FAIL", failure)
+    print(f"{len(failures)} failed checks" if failures else "csv and xlsx read back as written")
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

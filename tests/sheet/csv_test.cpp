@@ -1,0 +1,238 @@
+#include "sheet/csv.h"
+#include "sheet/file_io.h"
+#include "tests/sheet/sample_sheet.h"
+#include "tests/sheet/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using sheet::ReadErrorKind;
+
+constexpr const char* kHeader =
+    "编号,供水温度(℃),回水温度(℃),负荷(kW),流量(kg/h),管径(m),公称直径,介质密度(kg/m3),"
+    "管道粗糙度(m),管长(m),局部阻力系数,单双程,流速(m/s),比摩阻(Pa/m),压力损失(kPa),状态";
+
+sheet::Row row(std::string label, std::string flow, std::string diameter, std::string length = "100")
+{
+    sheet::Row r;
+    r.label = std::move(label);
+    r.inputs.flow = std::move(flow);
+    r.inputs.diameter = std::move(diameter);
+    r.inputs.length = std::move(length);
+    return r;
+}
+
+TEST(CsvWriter, WritesTheHeaderAndOneLineARow)
+{
+    sheet::Sheet s;
+    s.appendRow(row("1", "1000", "0.068"));
+    s.appendRow(row("2", "1000", "0"));
+    const sheet::RowOutcome& failed = s.row(1).outcome;
+    EXPECT_EQ(sheet::writeCsv(s),
+        std::string("\xEF\xBB\xBF") + kHeader + "\r\n" +
+            "1,95,70,,1000,0.068,DN65,983.25,0.0002,100,1.5,双,0.08,1.4,0.42,比摩阻偏小\r\n" +
+            "2,95,70,,1000,0,,983.25,0.0002,100,1.5,双,,,," + failed.statusZh + "\r\n");
+    EXPECT_EQ(failed.statusZh, "“管径(m)”为零，无法计算流速。");
+}
+
+TEST(CsvWriter, QuotesWhereNeeded)
+{
+    const struct {
+        const char* name;
+        const char* label;
+        const char* field;
+    } rows[] = {
+        {"plain", "1号", "1号"},
+        {"comma", "a,b", "\"a,b\""},
+        {"quotes-doubled", "say \"hi\"", "\"say \"\"hi\"\"\""},
+        {"line-feed", "two\nlines", "\"two\nlines\""},
+        {"carriage-return", "two\rlines", "\"two\rlines\""},
+        {"leading-blank", " 1", "\" 1\""},
+        {"trailing-tab", "1\t", "\"1\t\""},
+        {"inner-blank", "1 号", "1 号"},
+        {"quote-inside", "5\"", "\"5\"\"\""},
+        {"empty", "", ""},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        sheet::Sheet s;
+        s.appendRow(row(r.label, "1000", "0.068"));
+        const std::string csv = sheet::writeCsv(s);
+        const std::size_t line = csv.find("\r\n") + 2;
+        EXPECT_EQ(csv.substr(line, std::string(r.field).size() + 4), std::string(r.field) + ",95,");
+    }
+}
+
+TEST(CsvReader, RoundTripKeepsLabelsAndInputsAsTyped)
+{
+    const sheet::Sheet written = sheet_test::sampleSheet();
+    const sheet::ReadResult read = sheet::parseCsv(sheet::writeCsv(written), "plan.csv");
+    ASSERT_TRUE(read) << read.error().messageEn();
+    ASSERT_EQ(read.sheet().size(), written.size());
+    for (std::size_t i = 0; i < written.size(); ++i) {
+        SCOPED_TRACE("row " + std::to_string(i + 1));
+        EXPECT_EQ(read.sheet().row(i).label, written.row(i).label);
+        EXPECT_EQ(read.sheet().row(i).inputs, written.row(i).inputs);
+        EXPECT_EQ(read.sheet().row(i).outcome.shown, written.row(i).outcome.shown);
+        EXPECT_FALSE(read.sheet().row(i).recorded);
+    }
+}
+
+TEST(CsvReader, FindsColumnsByHeadingAndFillsTheMissingOnes)
+{
+    sheet::RowInputs defaults;
+    const struct {
+        const char* name;
+        std::string csv;
+        std::vector<std::pair<std::string, sheet::RowInputs>> rows;
+    } cases[] = {
+        {"any-order-lf-no-bom", "管径(m),流量(kg/h),编号,管长(m)\n0.068,1000,a,100\n",
+            {{"a",
+                [] {
+                    sheet::RowInputs in;
+                    in.flow = "1000";
+                    in.diameter = "0.068";
+                    in.length = "100";
+                    return in;
+                }()}}},
+        {"missing-flow-column-derives-it", "\xEF\xBB\xBF负荷(kW),编号\r\n100,x\r\n",
+            {{"x",
+                [] {
+                    sheet::RowInputs in;
+                    in.load = "100";
+                    return in;
+                }()}}},
+        {"results-and-unknown-columns-ignored",
+            "流速(m/s),备注,公称直径,流量(kg/h),状态\r\n9.99,note,DN600,5,ok\r\n",
+            {{"",
+                [] {
+                    sheet::RowInputs in;
+                    in.flow = "5";
+                    return in;
+                }()}}},
+        {"headings-with-blanks-and-full-width-brackets", " 流量（kg/h） ,\t单双程\r\n1000,单\r\n",
+            {{"",
+                [] {
+                    sheet::RowInputs in;
+                    in.flow = "1000";
+                    in.runCount = "单";
+                    return in;
+                }()}}},
+        {"empty-lines-skipped-short-lines-empty", "编号,管长(m),局部阻力系数\r\n\r\n,,\r\na\r\nb,7,2",
+            {{"a",
+                 [] {
+                     sheet::RowInputs in;
+                     in.length = "";
+                     in.coefficient = "";
+                     return in;
+                 }()},
+                {"b",
+                    [] {
+                        sheet::RowInputs in;
+                        in.length = "7";
+                        in.coefficient = "2";
+                        return in;
+                    }()}}},
+        {"quoted-line-breaks-and-cr-line-ends", "编号,流量(kg/h)\r\"a\r\nb\",\" 1 \"\r\"\"\"q\"\"\",2\r",
+            {{"a\r\nb",
+                 [] {
+                     sheet::RowInputs in;
+                     in.flow = " 1 ";
+                     return in;
+                 }()},
+                {"\"q\"",
+                    [] {
+                        sheet::RowInputs in;
+                        in.flow = "2";
+                        return in;
+                    }()}}},
+        {"first-of-two-equal-headings", "编号,编号\r\na,b\r\n", {{"a", defaults}}},
+        {"header-only", "编号\r\n", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const sheet::ReadResult read = sheet::parseCsv(c.csv, "in.csv", "network-main");
+        ASSERT_TRUE(read) << read.error().messageEn();
+        EXPECT_EQ(read.sheet().profileId(), "network-main");
+        ASSERT_EQ(read.sheet().size(), c.rows.size());
+        for (std::size_t i = 0; i < c.rows.size(); ++i) {
+            EXPECT_EQ(read.sheet().row(i).label, c.rows[i].first);
+            EXPECT_EQ(read.sheet().row(i).inputs, c.rows[i].second);
+        }
+    }
+}
+
+TEST(CsvReader, RefusesWhatItCannotRead)
+{
+    std::string tooMany = "编号\r\n";
+    for (std::size_t i = 0; i <= sheet::kMaxRows; ++i)
+        tooMany += "a\r\n";
+    const struct {
+        const char* name;
+        std::string csv;
+        ReadErrorKind kind;
+        std::size_t row;
+        std::uintmax_t number;
+        const char* en;
+    } rows[] = {
+        {"legacy-code-page", "\xb1\xe0\xba\xc5,\xc1\xf7\xc1\xbf\r\n", ReadErrorKind::NotUtf8, 0, 0,
+            "in.csv: not UTF-8 text (byte 0); save it as CSV UTF-8"},
+        {"empty", "", ReadErrorKind::NoCsvHeader, 0, 0,
+            "in.csv: the first line names none of the sheet's columns (编号, 供水温度(℃), ...)"},
+        {"no-known-heading", "a,b\r\n1,2\r\n", ReadErrorKind::NoCsvHeader, 0, 0, nullptr},
+        {"only-result-headings", "流速(m/s),公称直径\r\n1,DN15\r\n", ReadErrorKind::NoCsvHeader, 0, 0,
+            nullptr},
+        {"unclosed-quote", "编号\r\na\r\n\"b\r\nc\r\n", ReadErrorKind::UnclosedQuote, 3, 0,
+            "in.csv: line 3: a quoted field is never closed"},
+        {"too-many-rows", tooMany, ReadErrorKind::TooManyRows, 0, sheet::kMaxRows + 1, nullptr},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        const sheet::ReadResult read = sheet::parseCsv(r.csv, "in.csv");
+        ASSERT_FALSE(read);
+        EXPECT_EQ(read.error().kind, r.kind);
+        EXPECT_EQ(read.error().row, r.row);
+        EXPECT_EQ(read.error().number, r.number);
+        if (r.en) {
+            EXPECT_EQ(read.error().messageEn(), r.en);
+        }
+    }
+}
+
+TEST(CsvReader, ReadsAFileAndSaysWhichOne)
+{
+    sheet_test::TempDir dir;
+    const auto path = dir / "表.csv";
+    ASSERT_FALSE(sheet::saveCsvFile(sheet_test::sampleSheet(), path));
+    EXPECT_TRUE(sheet::readCsvFile(path));
+    const sheet::ReadResult missing = sheet::readCsvFile(dir / "none.csv");
+    ASSERT_FALSE(missing);
+    EXPECT_EQ(missing.error().messageZh(), "文件“" + sheet::pathText(dir / "none.csv") + "”不存在。");
+}
+
+// Replays the examples of csv.h.
+TEST(InvalidUtf8At, FindsTheFirstBadByte)
+{
+    const struct {
+        const char* name;
+        std::string text;
+        std::optional<std::size_t> at;
+    } rows[] = {
+        {"ascii-and-chinese", "a中", std::nullopt},
+        {"gbk", "\xd6\xd0", 0},
+        {"cut-sequence", "ab\xe4\xb8", 2},
+        {"four-bytes", "🔥", std::nullopt},
+        {"overlong-slash", "\xc0\xaf", 0},
+        {"overlong-three-bytes", "x\xe0\x80\xaf", 1},
+        {"surrogate", "\xed\xa0\x80", 0},
+        {"past-10ffff", "\xf4\x90\x80\x80", 0},
+        {"lone-continuation", "a\x80", 1},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        EXPECT_EQ(sheet::invalidUtf8At(r.text), r.at);
+    }
+}
+
+} // namespace

@@ -1,0 +1,317 @@
+#include "sheet/file_io.h"
+#include "sheet/sheet_file.h"
+#include "tests/sheet/sample_sheet.h"
+#include "tests/sheet/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
+namespace {
+
+using sheet::ReadErrorKind;
+
+std::string sheetJson(const std::string& rows, const std::string& more = "")
+{
+    return R"({"format": "pipecalc-sheet", "version": 1)" + more + R"(, "rows": [)" + rows + "]}";
+}
+
+void writeFile(const std::filesystem::path& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+void expectSameRows(const sheet::Sheet& read, const sheet::Sheet& written)
+{
+    ASSERT_EQ(read.size(), written.size());
+    EXPECT_EQ(read.profileId(), written.profileId());
+    for (std::size_t i = 0; i < read.size(); ++i) {
+        SCOPED_TRACE("row " + std::to_string(i + 1));
+        EXPECT_EQ(read.row(i).label, written.row(i).label);
+        EXPECT_EQ(read.row(i).inputs, written.row(i).inputs);
+        EXPECT_EQ(read.row(i).outcome.shown, written.row(i).outcome.shown);
+    }
+}
+
+TEST(SheetFile, RoundTripKeepsEveryTextAsTyped)
+{
+    sheet_test::TempDir dir;
+    const sheet::Sheet written = sheet_test::sampleSheet();
+    const auto path = dir / "计算表 1.pipecalc";
+    ASSERT_FALSE(sheet::saveSheetFile(written, path));
+
+    const sheet::ReadResult read = sheet::readSheetFile(path);
+    ASSERT_TRUE(read) << read.error().messageEn();
+    expectSameRows(read.sheet(), written);
+    EXPECT_EQ(read.sheet().changedRows(), 0u);
+    for (const sheet::Row& row : read.sheet().rows())
+        EXPECT_EQ(row.recorded, row.outcome.shown);
+    // Saving what was read gives the same file.
+    EXPECT_EQ(sheet::writeSheetJson(read.sheet()), sheet::writeSheetJson(written));
+}
+
+TEST(SheetFile, LabelsWithNulAndControlCharactersSurvive)
+{
+    sheet::Sheet written;
+    sheet::Row row;
+    row.label = std::string("nul\0bell\a\x1f end", 15);
+    written.appendRow(row);
+    const sheet::ReadResult read = sheet::parseSheetJson(sheet::writeSheetJson(written), "x.pipecalc");
+    ASSERT_TRUE(read) << read.error().messageEn();
+    EXPECT_EQ(read.sheet().row(0).label, row.label);
+}
+
+TEST(SheetFile, WritesOneRowALineWithTheResultsShown)
+{
+    sheet::Sheet s;
+    sheet::Row row;
+    row.label = "1";
+    row.inputs.flow = "1000";
+    row.inputs.diameter = "0.068";
+    row.inputs.length = "100";
+    s.appendRow(row);
+    EXPECT_EQ(sheet::writeSheetJson(s),
+        "{\n"
+        "  \"format\": \"pipecalc-sheet\",\n"
+        "  \"version\": 1,\n"
+        "  \"profile\": \"indoor\",\n"
+        "  \"rows\": [\n"
+        "    {\"label\": \"1\", \"supplyTemperature\": \"95\", \"returnTemperature\": \"70\", \"load\": "
+        "\"\", "
+        "\"flow\": \"1000\", \"diameter\": \"0.068\", \"density\": \"983.25\", \"roughness\": \"0.0002\", "
+        "\"length\": \"100\", \"coefficient\": \"1.5\", \"runCount\": \"双\", \"results\": {\"velocity\": "
+        "\"0.08\", \"specificLoss\": \"1.4\", \"runLoss\": \"0.42\", \"line\": \"V=0.08M/S   R=1.4Pa/M    "
+        "P=0.42KPa\"}}\n"
+        "  ]\n"
+        "}\n");
+    EXPECT_EQ(sheet::writeSheetJson(sheet::Sheet("network-main")),
+        "{\n  \"format\": \"pipecalc-sheet\",\n  \"version\": 1,\n  \"profile\": \"network-main\",\n"
+        "  \"rows\": []\n}\n");
+}
+
+TEST(SheetFile, FlagsRowsWhoseStoredResultsDiffer)
+{
+    const std::string rows = R"({"flow": "1000", "diameter": "0.068", "length": "100",
+          "results": {"velocity": "0.08", "specificLoss": "1.4", "runLoss": "0.42",
+                      "line": "V=0.08M/S   R=1.4Pa/M    P=0.42KPa"}},
+        {"flow": "1000", "diameter": "0.068", "length": "100",
+          "results": {"velocity": "0.08", "specificLoss": "1.4", "runLoss": "0.5",
+                      "line": "V=0.08M/S   R=1.4Pa/M    P=0.5KPa"}},
+        {"flow": "1000", "diameter": "0", "results": {"line": "V=1M/S   R=1Pa/M    P=1KPa"}},
+        {"flow": "1000", "diameter": "0.068"})";
+    const sheet::ReadResult read = sheet::parseSheetJson(sheetJson(rows), "x.pipecalc");
+    ASSERT_TRUE(read) << read.error().messageEn();
+    const sheet::Sheet& s = read.sheet();
+    ASSERT_EQ(s.size(), 4u);
+    EXPECT_FALSE(s.row(0).changed());
+    EXPECT_TRUE(s.row(1).changed());
+    EXPECT_EQ(s.row(1).outcome.shown.runLoss, "0.42"); // the sheet shows the recalculated result
+    EXPECT_TRUE(s.row(2).changed());                   // it no longer calculates
+    EXPECT_FALSE(s.row(3).recorded);                   // nothing stored, nothing to compare
+    EXPECT_FALSE(s.row(3).changed());
+    EXPECT_EQ(s.changedRows(), 2u);
+}
+
+TEST(SheetFile, IgnoresUnknownKeysAndFillsMissingInputs)
+{
+    const std::string rows =
+        R"({"label": "a", "colour": [1, {"x": null}], "flow": "1000", "diameter": "0.068",
+          "results": {"note": 5, "line": ""}, "later": {"deep": [[[]]]}})";
+    const sheet::ReadResult read = sheet::parseSheetJson(
+        sheetJson(rows, R"(, "author": {"name": "张工"}, "profile": "network-main")"), "x");
+    ASSERT_TRUE(read) << read.error().messageEn();
+    const sheet::Sheet& s = read.sheet();
+    EXPECT_EQ(s.profileId(), "network-main");
+    ASSERT_EQ(s.size(), 1u);
+    sheet::RowInputs expected;
+    expected.flow = "1000";
+    expected.diameter = "0.068";
+    EXPECT_EQ(s.row(0).inputs, expected);
+    EXPECT_EQ(s.row(0).label, "a");
+    EXPECT_TRUE(s.row(0).outcome.calculates());
+
+    // A byte-order mark some editors add is no reason to refuse.
+    EXPECT_TRUE(sheet::parseSheetJson("\xEF\xBB\xBF" + sheetJson(""), "x"));
+}
+
+TEST(SheetFile, RefusesWhatIsNotASheetItCanRead)
+{
+    const std::string tooDeep = std::string(100000, '[') + std::string(100000, ']');
+    std::string tooManyRows = "{}";
+    for (std::size_t i = 1; i <= sheet::kMaxRows; ++i)
+        tooManyRows += ",{}";
+
+    const struct {
+        const char* name;
+        std::string bytes;
+        ReadErrorKind kind;
+        std::size_t row;
+        const char* field;
+        std::uintmax_t number;
+    } rows[] = {
+        {"empty-file", "", ReadErrorKind::NotJson, 0, "", 0},
+        {"plain-text", "row 1: 95 70", ReadErrorKind::NotJson, 0, "", 0},
+        {"cut-short", sheetJson("{}").substr(0, 40), ReadErrorKind::NotJson, 0, "", 40},
+        {"trailing-text", sheetJson("") + " x", ReadErrorKind::NotJson, 0, "", 55},
+        {"bad-utf8-in-text", sheetJson(R"({"label": "\xd6\xd0"})"), ReadErrorKind::NotJson, 0, "", 64},
+        {"a-list", "[]", ReadErrorKind::NotASheet, 0, "", 0},
+        {"a-number", "1", ReadErrorKind::NotASheet, 0, "", 0},
+        {"no-format", R"({"version": 1, "rows": []})", ReadErrorKind::NotASheet, 0, "", 0},
+        {"other-format", R"({"format": "other", "version": 1, "rows": []})", ReadErrorKind::NotASheet, 0, "",
+            0},
+        {"format-not-text", R"({"format": ["pipecalc-sheet"], "version": 1, "rows": []})",
+            ReadErrorKind::NotASheet, 0, "", 0},
+        {"format-after-a-bad-row", R"({"rows": [{"flow": 1}], "format": "other", "version": 1})",
+            ReadErrorKind::NotASheet, 0, "", 0},
+        {"nested-too-deep", tooDeep, ReadErrorKind::NotASheet, 0, "", 0},
+        {"nested-too-deep-in-unknown-key", sheetJson("", R"(, "x": )" + tooDeep), ReadErrorKind::NotASheet, 0,
+            "", 0},
+        {"version-zero", R"({"format": "pipecalc-sheet", "version": 0, "rows": []})",
+            ReadErrorKind::NotASheet, 0, "", 0},
+        {"newer-format", R"({"format": "pipecalc-sheet", "version": 2, "rows": [{"flow": {}}]})",
+            ReadErrorKind::NewerFormat, 0, "", 2},
+        {"newer-format-given-last", R"({"format": "pipecalc-sheet", "rows": 7, "version": 12})",
+            ReadErrorKind::NewerFormat, 0, "", 12},
+        {"version-as-text", R"({"format": "pipecalc-sheet", "version": "1", "rows": []})",
+            ReadErrorKind::WrongType, 0, "version", 0},
+        {"no-version", R"({"format": "pipecalc-sheet", "rows": []})", ReadErrorKind::MissingField, 0,
+            "version", 0},
+        {"no-rows", R"({"format": "pipecalc-sheet", "version": 1})", ReadErrorKind::MissingField, 0, "rows",
+            0},
+        {"rows-not-a-list", R"({"format": "pipecalc-sheet", "version": 1, "rows": {}})",
+            ReadErrorKind::WrongType, 0, "rows", 0},
+        {"profile-not-text", sheetJson("", R"(, "profile": 3)"), ReadErrorKind::WrongType, 0, "profile", 0},
+        {"row-not-an-object", sheetJson(R"({}, "95")"), ReadErrorKind::WrongType, 2, "", 0},
+        {"flow-a-number", sheetJson(R"({}, {}, {"flow": 1000})"), ReadErrorKind::WrongType, 3, "flow", 0},
+        {"label-null", sheetJson(R"({"label": null})"), ReadErrorKind::WrongType, 1, "label", 0},
+        {"first-bad-row-named", sheetJson(R"({"load": true}, {"length": []})"), ReadErrorKind::WrongType, 1,
+            "load", 0},
+        {"results-a-list", sheetJson(R"({"results": []})"), ReadErrorKind::WrongType, 1, "results", 0},
+        {"result-line-a-number", sheetJson(R"({"results": {"line": 0.42}})"), ReadErrorKind::WrongType, 1,
+            "line", 0},
+        {"too-many-rows", sheetJson(tooManyRows), ReadErrorKind::TooManyRows, 0, "", sheet::kMaxRows + 1},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        const sheet::ReadResult read = sheet::parseSheetJson(r.bytes, "plan.pipecalc");
+        ASSERT_FALSE(read);
+        const sheet::ReadError& error = read.error();
+        EXPECT_EQ(error.kind, r.kind) << error.messageEn();
+        EXPECT_EQ(error.file, "plan.pipecalc");
+        EXPECT_EQ(error.row, r.row);
+        EXPECT_EQ(error.field, r.field);
+        if (r.number) {
+            EXPECT_EQ(error.number, r.number);
+        }
+    }
+}
+
+TEST(SheetFile, RefusalsSayTheSameInChineseAndEnglish)
+{
+    const auto error = [](const std::string& bytes) {
+        return sheet::parseSheetJson(bytes, "plan.pipecalc").error();
+    };
+    const struct {
+        const char* name;
+        sheet::ReadError error;
+        const char* en;
+        const char* zh;
+    } rows[] = {
+        {"wrong-type-in-a-row", error(sheetJson(R"({}, {}, {"flow": 1000})")),
+            R"(plan.pipecalc: row 3: "flow" is a number, expected a text)",
+            "文件“plan.pipecalc”中第 3 行的“流量”(flow)应为文本，实为数值。"},
+        {"row-of-wrong-type", error(sheetJson(R"({}, "95")")),
+            "plan.pipecalc: row 2 is a text, expected an object",
+            "文件“plan.pipecalc”中第 2 行应为对象，实为文本。"},
+        {"newer-format", error(R"({"format": "pipecalc-sheet", "version": 3, "rows": []})"),
+            "plan.pipecalc: saved in sheet format version 3 by a newer pipecalc; this one reads version 1",
+            "文件“plan.pipecalc”由较新版本的程序保存（格式版本 3），本程序只能打开格式版本 1 的计算表。"},
+        {"not-a-sheet", error("[]"), "plan.pipecalc: not a pipecalc sheet",
+            "文件“plan.pipecalc”不是计算表文件。"},
+        {"not-json", error("{]"), "plan.pipecalc: not a sheet: not JSON (byte 1)",
+            "文件“plan.pipecalc”不是计算表文件：第 1 字节处的内容无法识别。"},
+        {"missing-rows", error(R"({"format": "pipecalc-sheet", "version": 1})"),
+            R"(plan.pipecalc: "rows" is missing)", "文件“plan.pipecalc”中缺少“行列表”(rows)。"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        EXPECT_EQ(r.error.messageEn(), r.en);
+        EXPECT_EQ(r.error.messageZh(), r.zh);
+    }
+}
+
+TEST(SheetFile, RefusesFilesItCannotOrShouldNotRead)
+{
+    sheet_test::TempDir dir;
+    const auto large = dir / "large.pipecalc";
+    writeFile(large, sheetJson(""));
+    std::filesystem::resize_file(large, sheet::kMaxFileBytes + 1);
+    writeFile(dir / "limit.pipecalc",
+        sheetJson("") + std::string(sheet::kMaxFileBytes - sheetJson("").size(), ' '));
+
+    const struct {
+        const char* name;
+        std::filesystem::path path;
+        ReadErrorKind kind;
+        std::uintmax_t number;
+    } rows[] = {
+        {"missing", dir / "none.pipecalc", ReadErrorKind::NotFound, 0},
+        {"a-folder", dir.path(), ReadErrorKind::NotAFile, 0},
+        {"over-16-mib", large, ReadErrorKind::TooLarge, sheet::kMaxFileBytes + 1},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        const sheet::ReadResult read = sheet::readSheetFile(r.path);
+        ASSERT_FALSE(read);
+        EXPECT_EQ(read.error().kind, r.kind);
+        EXPECT_EQ(read.error().file, sheet::pathText(r.path));
+        EXPECT_EQ(read.error().number, r.number);
+        EXPECT_NE(read.error().messageEn().find(sheet::pathText(r.path)), std::string::npos);
+    }
+    EXPECT_TRUE(sheet::readSheetFile(dir / "limit.pipecalc")); // exactly 16 MiB is allowed
+    EXPECT_EQ(sheet::readSheetFile(large).error().messageEn(),
+        sheet::pathText(large) + ": too large for a sheet (16777217 bytes; at most 16 MiB)");
+}
+
+#ifndef _WIN32
+TEST(SheetFile, DoesNotWaitOnAPipe)
+{
+    sheet_test::TempDir dir;
+    const auto fifo = dir / "pipe.pipecalc";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const sheet::ReadResult read = sheet::readSheetFile(fifo);
+    ASSERT_FALSE(read);
+    EXPECT_EQ(read.error().kind, ReadErrorKind::NotAFile);
+}
+#endif
+
+TEST(SheetFile, SaveReplacesTheFileWholeOrNotAtAll)
+{
+    sheet_test::TempDir dir;
+    const auto path = dir / "plan.pipecalc";
+    writeFile(path, "old");
+    std::filesystem::permissions(
+        path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+
+    const sheet::Sheet s = sheet_test::sampleSheet();
+    ASSERT_FALSE(sheet::saveSheetFile(s, path));
+    EXPECT_TRUE(sheet::readSheetFile(path));
+    EXPECT_EQ(std::filesystem::status(path).permissions(),
+        std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    // Nothing is left beside it.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+
+    const auto nowhere = dir / "no-such-folder" / "plan.pipecalc";
+    const std::optional<sheet::WriteError> error = sheet::saveSheetFile(s, nowhere);
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->file, sheet::pathText(nowhere));
+    EXPECT_EQ(error->messageEn().rfind(sheet::pathText(nowhere) + ": cannot save: ", 0), 0u);
+    EXPECT_EQ(error->messageZh().rfind("无法保存文件“" + sheet::pathText(nowhere) + "”：", 0), 0u);
+    EXPECT_FALSE(std::filesystem::exists(nowhere.parent_path()));
+}
+
+} // namespace

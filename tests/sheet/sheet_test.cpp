@@ -1,0 +1,239 @@
+#include "sheet/sheet.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+using calc::FailureKind;
+using calc::InputField;
+using sheet::RowInputs;
+
+RowInputs run(std::string flow, std::string diameter, std::string length = "100", std::string runCount = "双")
+{
+    RowInputs in;
+    in.flow = std::move(flow);
+    in.diameter = std::move(diameter);
+    in.length = std::move(length);
+    in.runCount = std::move(runCount);
+    return in;
+}
+
+sheet::Row row(std::string label, RowInputs inputs) { return {std::move(label), std::move(inputs), {}, {}}; }
+
+TEST(CalculateRow, ShowsWhatTheResultLineShows)
+{
+    RowInputs derived = run("", "0.053");
+    derived.supplyTemperature = "95";
+    derived.returnTemperature = "59";
+    derived.load = "4.18";
+    RowInputs blankFlow = derived;
+    blankFlow.flow = " "; // the flow field's initial text
+    RowInputs typedWins = run("1000", "0.068");
+    typedWins.load = "4.18";
+
+    const struct {
+        const char* name;
+        RowInputs inputs;
+        const char* flow;
+        bool derived;
+        sheet::ShownResults shown;
+    } rows[] = {
+        {"typed-flow", run("1000", "0.068"), "1000", false,
+            {"0.08", "1.4", "0.42", "V=0.08M/S   R=1.4Pa/M    P=0.42KPa"}},
+        {"single-run", run("1000", "0.068", "100", "单"), "1000", false,
+            {"0.08", "1.4", "0.21", "V=0.08M/S   R=1.4Pa/M    P=0.21KPa"}},
+        {"empty-flow-is-derived", derived, "100", true,
+            {"0.01", "0.04", "0.01", "V=0.01M/S   R=0.04Pa/M    P=0.01KPa"}},
+        {"blank-flow-is-derived", blankFlow, "100", true,
+            {"0.01", "0.04", "0.01", "V=0.01M/S   R=0.04Pa/M    P=0.01KPa"}},
+        {"typed-flow-wins-over-load", typedWins, "1000", false,
+            {"0.08", "1.4", "0.42", "V=0.08M/S   R=1.4Pa/M    P=0.42KPa"}},
+        {"flow-with-blanks-kept", run(" 1000 ", "0.068"), " 1000 ", false,
+            {"0.08", "1.4", "0.42", "V=0.08M/S   R=1.4Pa/M    P=0.42KPa"}},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        const sheet::RowOutcome outcome = sheet::calculateRow(r.inputs, "indoor");
+        ASSERT_TRUE(outcome.calculates());
+        EXPECT_FALSE(outcome.failure);
+        EXPECT_EQ(outcome.flow, r.flow);
+        EXPECT_EQ(outcome.flowDerived, r.derived);
+        EXPECT_EQ(outcome.shown, r.shown);
+    }
+}
+
+TEST(CalculateRow, SaysWhyARowDoesNotCalculate)
+{
+    RowInputs emptyLoad; // a new row: empty flow, empty load
+    RowInputs equalTemperatures = run("", "0.068");
+    equalTemperatures.load = "100";
+    equalTemperatures.returnTemperature = "95";
+    const struct {
+        const char* name;
+        RowInputs inputs;
+        FailureKind kind;
+        InputField field;
+        const char* statusZh;
+        const char* statusEn;
+    } rows[] = {
+        {"load-empty", emptyLoad, FailureKind::Conversion, InputField::Load, "“负荷(KW)”未填写数值。",
+            nullptr},
+        {"diameter-zero", run("1000", "0"), FailureKind::DivisionByZero, InputField::Diameter,
+            "“管径(m)”为零，无法计算流速。", "diameter is zero"},
+        {"flow-not-a-number", run("abc", "0.068"), FailureKind::Conversion, InputField::Flow, nullptr,
+            "flow is not a number"},
+        {"equal-temperatures", equalTemperatures, FailureKind::DivisionByZero, InputField::SupplyTemperature,
+            nullptr, nullptr},
+        {"roughness-in-millimetres",
+            [] {
+                RowInputs in = run("1000", "0.02125");
+                in.roughness = "0.2";
+                return in;
+            }(),
+            FailureKind::NoConvergence, InputField::Roughness, nullptr, nullptr},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        const sheet::RowOutcome outcome = sheet::calculateRow(r.inputs, "indoor");
+        EXPECT_FALSE(outcome.calculates());
+        ASSERT_TRUE(outcome.failure);
+        EXPECT_EQ(outcome.failure->kind(), r.kind);
+        EXPECT_EQ(outcome.failure->field(), r.field);
+        EXPECT_EQ(outcome.shown, sheet::ShownResults{});
+        EXPECT_FALSE(outcome.statusZh.empty());
+        EXPECT_FALSE(outcome.statusEn.empty());
+        if (r.statusZh) {
+            EXPECT_EQ(outcome.statusZh, r.statusZh);
+        }
+        if (r.statusEn) {
+            EXPECT_EQ(outcome.statusEn, r.statusEn);
+        }
+    }
+}
+
+TEST(CalculateRow, NamesTheListedSizeAndJudgesItAgainstTheProfile)
+{
+    const struct {
+        const char* name;
+        const char* diameter;
+        const char* profile;
+        const char* nominal;
+        const char* statusZh;
+        const char* statusEn;
+    } rows[] = {
+        {"initial-text-without-leading-zero", ".01575", "indoor", "DN15", "流速超限", "velocity-over"},
+        {"list-text", "0.027", "indoor", "DN25", "比摩阻超限", "loss-over"},
+        {"other-profile", "0.027", "network-branch", "DN25", "符合", "within"},
+        {"typed-diameter-has-no-size", "0.0275", "indoor", "", "比摩阻超限", "loss-over"},
+        {"unknown-profile", "0.027", "from-a-later-version", "DN25", "", ""},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        RowInputs in;
+        in.flow = "1000";
+        in.diameter = r.diameter;
+        const sheet::RowOutcome outcome = sheet::calculateRow(in, r.profile);
+        ASSERT_TRUE(outcome.calculates());
+        EXPECT_EQ(outcome.nominalSize, r.nominal);
+        EXPECT_EQ(outcome.statusZh, r.statusZh);
+        EXPECT_EQ(outcome.statusEn, r.statusEn);
+    }
+}
+
+TEST(Totals, AddLengthsAndTheLossesOfTheRowsThatCalculate)
+{
+    EXPECT_DOUBLE_EQ(sheet::waterColumnMetres(9.80665), 1); // the header's example
+
+    sheet::Sheet s;
+    s.appendRow(row("1", run("1000", "0.068", "100")));
+    s.appendRow(row("2", run("1000", "0.068", "50", "单")));
+    s.appendRow(row("bad", run("1000", "0", "30")));
+    s.appendRow(row("no-length", run("1000", "0.068", "m")));
+    const sheet::Totals totals = s.totals();
+    EXPECT_DOUBLE_EQ(totals.lengthM, 180);
+    const double loss = s.row(0).outcome.result->runLoss + s.row(1).outcome.result->runLoss;
+    EXPECT_DOUBLE_EQ(totals.pressureLossKpa, loss);
+    EXPECT_NEAR(totals.pressureLossKpa, 0.42 + 0.105, 0.01);
+    EXPECT_DOUBLE_EQ(totals.waterColumnM, loss / 9.80665);
+    EXPECT_EQ(totals.calculatedRows, 2u);
+    EXPECT_EQ(totals.failedRows, 2u);
+}
+
+class SheetEdits : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        for (const char* label : {"a", "b", "c", "d"})
+            m_sheet.appendRow(row(label, run("1000", "0.068")));
+    }
+
+    std::string labels() const
+    {
+        std::string text;
+        for (const sheet::Row& r : m_sheet.rows())
+            text += r.label;
+        return text;
+    }
+
+    sheet::Sheet m_sheet;
+};
+
+TEST_F(SheetEdits, MoveRemoveAndInsertKeepTheOrder)
+{
+    m_sheet.moveRow(0, 2);
+    EXPECT_EQ(labels(), "bcad");
+    m_sheet.moveRow(3, 0);
+    EXPECT_EQ(labels(), "dbca");
+    m_sheet.moveRow(1, 1);
+    EXPECT_EQ(labels(), "dbca");
+    const std::vector<sheet::Row> removed = m_sheet.removeRows(1, 2);
+    EXPECT_EQ(labels(), "da");
+    ASSERT_EQ(removed.size(), 2u);
+    EXPECT_EQ(removed[0].label + removed[1].label, "bc");
+    m_sheet.insertRow(2, removed[1]);
+    m_sheet.insertRow(0, removed[0]);
+    EXPECT_EQ(labels(), "bdac");
+}
+
+TEST_F(SheetEdits, EveryRowThatEntersIsRecalculated)
+{
+    sheet::Row stale = row("e", run("1000", "0.068"));
+    stale.outcome.shown.line = "left over";
+    m_sheet.replaceRow(1, stale);
+    EXPECT_EQ(m_sheet.row(1).outcome.shown.line, "V=0.08M/S   R=1.4Pa/M    P=0.42KPa");
+
+    m_sheet.setInputs(2, run("1000", "0.068", "100", "单"));
+    EXPECT_EQ(m_sheet.row(2).outcome.shown.runLoss, "0.21");
+    m_sheet.setInputs(2, run("1000", "0"));
+    EXPECT_FALSE(m_sheet.row(2).outcome.calculates());
+
+    m_sheet.setLabel(3, "编号 3");
+    EXPECT_EQ(m_sheet.row(3).label, "编号 3");
+    EXPECT_TRUE(m_sheet.row(3).outcome.calculates());
+
+    EXPECT_EQ(m_sheet.row(0).outcome.statusEn, "loss-under"); // 1.4 Pa/m
+    m_sheet.setProfileId("from-a-later-version");
+    EXPECT_EQ(m_sheet.row(0).outcome.statusEn, "");
+}
+
+TEST_F(SheetEdits, RecordedResultsThatDifferAreFlagged)
+{
+    EXPECT_EQ(m_sheet.changedRows(), 0u); // nothing recorded yet
+    sheet::Row taken = row("e", run("1000", "0.068"));
+    taken.recorded = sheet::ShownResults{"0.08", "1.4", "0.42", "V=0.08M/S   R=1.4Pa/M    P=0.42KPa"};
+    m_sheet.appendRow(taken);
+    EXPECT_FALSE(m_sheet.row(4).changed());
+
+    taken.recorded->line = "V=0.09M/S   R=1.4Pa/M    P=0.42KPa";
+    m_sheet.replaceRow(4, taken);
+    EXPECT_TRUE(m_sheet.row(4).changed());
+    EXPECT_EQ(m_sheet.changedRows(), 1u);
+
+    m_sheet.recordResults();
+    EXPECT_EQ(m_sheet.changedRows(), 0u);
+    EXPECT_EQ(m_sheet.row(0).recorded, m_sheet.row(0).outcome.shown);
+}
+
+} // namespace
