@@ -99,9 +99,10 @@ void Application::quitOnTerminationSignals()
         return;
     g_signalWriteFd = fds[0];
     m_signalNotifier = new QSocketNotifier(fds[1], QSocketNotifier::Read, this);
-    connect(m_signalNotifier, &QSocketNotifier::activated, this, [fd = fds[1]] {
+    connect(m_signalNotifier, &QSocketNotifier::activated, this, [this, fd = fds[1]] {
         char byte = 0;
         [[maybe_unused]] const auto got = ::read(fd, &byte, 1);
+        emit terminationRequested();
         closeAllWindows();
         quit();
     });
