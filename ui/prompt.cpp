@@ -83,6 +83,10 @@ void warning(QWidget* parent, const QString& title, const QString& text)
 
 void setNextAnswer(QMessageBox::StandardButton answer) { answers().push_back(answer); }
 
+int pendingAnswers() { return int(answers().size()); }
+
+void clearAnswers() { answers().clear(); }
+
 QString lastText() { return lastShown(); }
 
 } // namespace prompt

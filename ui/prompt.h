@@ -18,6 +18,8 @@ void warning(QWidget* parent, const QString& title, const QString& text);
 
 // The answer the next box takes without being shown; answers queue up in order.
 void setNextAnswer(QMessageBox::StandardButton answer);
+int pendingAnswers();
+void clearAnswers();
 // The text of the last box asked or shown, answered or not (for tests).
 QString lastText();
 

@@ -17,7 +17,8 @@ class SheetModel;
 // Inserts rows at an index (adding the form's run appends one).
 class InsertRowsCommand : public QUndoCommand {
 public:
-    InsertRowsCommand(SheetModel* model, std::size_t index, std::vector<sheet::Row> rows, const QString& text);
+    InsertRowsCommand(
+        SheetModel* model, std::size_t index, std::vector<sheet::Row> rows, const QString& text);
     void redo() override;
     void undo() override;
 

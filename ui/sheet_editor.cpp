@@ -83,10 +83,11 @@ QAction* SheetEditor::action(const char* objectName) const
 
 void SheetEditor::createActions()
 {
-    QAction* add = makeAction(QStringLiteral("添加当前管段(&A)"), "sheetAddAction", Qt::CTRL | Qt::Key_Return);
+    QAction* add =
+        makeAction(QStringLiteral("添加当前管段(&A)"), "sheetAddAction", Qt::CTRL | Qt::Key_Return);
     connect(add, &QAction::triggered, this, &SheetEditor::addFromForm);
-    QAction* replace = makeAction(
-        QStringLiteral("用当前管段替换所选行(&E)"), "sheetReplaceAction", Qt::CTRL | Qt::SHIFT | Qt::Key_Return);
+    QAction* replace = makeAction(QStringLiteral("用当前管段替换所选行(&E)"), "sheetReplaceAction",
+        Qt::CTRL | Qt::SHIFT | Qt::Key_Return);
     connect(replace, &QAction::triggered, this, &SheetEditor::replaceFromForm);
     QAction* recall = makeAction(QStringLiteral("调入表单(&L)"), "sheetRecallAction", Qt::CTRL | Qt::Key_L);
     connect(recall, &QAction::triggered, this, &SheetEditor::recallSelected);
@@ -115,8 +116,8 @@ void SheetEditor::createActions()
     connect(open, &QAction::triggered, this, &SheetEditor::openDialog);
     QAction* saveAction = makeAction(QStringLiteral("保存(&S)"), "fileSaveAction", QKeySequence::Save);
     connect(saveAction, &QAction::triggered, this, &SheetEditor::save);
-    QAction* saveAsAction
-        = makeAction(QStringLiteral("另存为(&A)…"), "fileSaveAsAction", Qt::CTRL | Qt::SHIFT | Qt::Key_S);
+    QAction* saveAsAction =
+        makeAction(QStringLiteral("另存为(&A)…"), "fileSaveAsAction", Qt::CTRL | Qt::SHIFT | Qt::Key_S);
     connect(saveAsAction, &QAction::triggered, this, &SheetEditor::saveAs);
     m_fileActions = {fileNew, open, saveAction, saveAsAction};
 
@@ -149,7 +150,8 @@ void SheetEditor::fillRecentMenu()
     }
     int n = 0;
     for (const QString& file : files) {
-        QAction* a = m_recentMenu->addAction(QStringLiteral("&%1 %2").arg(++n).arg(QFileInfo(file).fileName()));
+        QAction* a =
+            m_recentMenu->addAction(QStringLiteral("&%1 %2").arg(++n).arg(QFileInfo(file).fileName()));
         a->setToolTip(file);
         connect(a, &QAction::triggered, this, [this, file] { openFile(file); });
     }
@@ -167,8 +169,8 @@ void SheetEditor::setDock(SheetDock* dock)
 void SheetEditor::updateActions()
 {
     const bool selected = m_dock && !m_dock->selectedRows().empty();
-    for (const char* name : {"sheetReplaceAction", "sheetRecallAction", "sheetDeleteAction", "sheetMoveUpAction",
-             "sheetMoveDownAction"})
+    for (const char* name : {"sheetReplaceAction", "sheetRecallAction", "sheetDeleteAction",
+             "sheetMoveUpAction", "sheetMoveDownAction"})
         action(name)->setEnabled(selected);
 }
 
@@ -349,7 +351,8 @@ bool SheetEditor::openFile(const QString& path)
     }
     // A CSV file gives rows, not a sheet file: it is saved as a new one.
     const bool imported = QFileInfo(path).suffix().compare(QLatin1String("csv"), Qt::CaseInsensitive) == 0;
-    setDocument(std::move(result).sheet(), imported ? QString() : QFileInfo(path).absoluteFilePath(), imported);
+    setDocument(
+        std::move(result).sheet(), imported ? QString() : QFileInfo(path).absoluteFilePath(), imported);
     if (!imported)
         sheet_files::addRecentFile(path);
     emit showRequested();
@@ -373,7 +376,8 @@ bool SheetEditor::save()
 
 bool SheetEditor::saveAs()
 {
-    QFileDialog dialog(m_window, QStringLiteral("另存为"), m_path.isEmpty() ? QString() : m_path, kSheetFilter);
+    QFileDialog dialog(
+        m_window, QStringLiteral("另存为"), m_path.isEmpty() ? QString() : m_path, kSheetFilter);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(QStringLiteral("pipecalc"));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
@@ -412,7 +416,8 @@ QString SheetEditor::exportTo(ExportFormat format, const QString& path) const
         error = sheet::saveCsvFile(sheet, fsPath(path));
         break;
     case ExportFormat::Pdf: {
-        const QString reason = sheet_report::writePdf(sheet, m_path.isEmpty() ? QString() : displayName(), path);
+        const QString reason =
+            sheet_report::writePdf(sheet, m_path.isEmpty() ? QString() : displayName(), path);
         if (!reason.isEmpty())
             return QStringLiteral("无法保存“%1”：%2").arg(QFileInfo(path).fileName(), reason);
         return {};
@@ -430,8 +435,8 @@ void SheetEditor::exportDialog(ExportFormat format)
     QString suggested;
     if (!m_path.isEmpty()) {
         const QFileInfo info(m_path);
-        suggested = info.absolutePath() + QLatin1Char('/') + info.completeBaseName() + QLatin1Char('.')
-            + QLatin1String(suffix);
+        suggested = info.absolutePath() + QLatin1Char('/') + info.completeBaseName() + QLatin1Char('.') +
+            QLatin1String(suffix);
     }
     QFileDialog dialog(m_window, QStringLiteral("导出"), suggested, filter);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
@@ -490,7 +495,8 @@ void SheetEditor::offerRecovery()
 {
     if (!sheet_files::recoveryExists())
         return;
-    sheet::ReadResult result = sheet_files::read(sheet_files::recoveryPath(), std::string(sheet::kDefaultProfileId));
+    sheet::ReadResult result =
+        sheet_files::read(sheet_files::recoveryPath(), std::string(sheet::kDefaultProfileId));
     if (!result) {
         qWarning("recovery file not read: %s", result.error().messageEn().c_str());
         m_ownsRecovery = true;

@@ -19,8 +19,8 @@ std::filesystem::path fsPath(const QString& path) { return std::filesystem::path
 
 std::unique_ptr<QSettings> settings()
 {
-    return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("pipecalc"),
-        QStringLiteral("pipecalc"));
+    return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
+        QStringLiteral("pipecalc"), QStringLiteral("pipecalc"));
 }
 
 } // namespace
@@ -36,8 +36,8 @@ sheet::ReadResult read(const QString& path, const std::string& profileId)
 
 QString recoveryPath()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)
-        + QStringLiteral("/recovery.pipecalc");
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
+        QStringLiteral("/recovery.pipecalc");
 }
 
 QString writeRecovery(const sheet::Sheet& sheet)

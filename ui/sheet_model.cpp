@@ -112,7 +112,9 @@ QVariant SheetModel::data(const QModelIndex& index, int role) const
         case Label:
         case NominalSize:
         case RunCount:
-            return qs(column == Label ? row.label : column == NominalSize ? outcome.nominalSize : row.inputs.runCount);
+            return qs(column == Label       ? row.label
+                    : column == NominalSize ? outcome.nominalSize
+                                            : row.inputs.runCount);
         case Status:
             return statusText(row);
         case Velocity:

@@ -61,7 +61,7 @@ public:
     void replaceSheet(sheet::Sheet sheet);
     void insertSheetRows(std::size_t index, std::vector<sheet::Row> rows);
     std::vector<sheet::Row> removeSheetRows(std::size_t first, std::size_t count);
-    sheet::Row replaceSheetRow(std::size_t index, sheet::Row row); // returns the old row
+    sheet::Row replaceSheetRow(std::size_t index, sheet::Row row);   // returns the old row
     std::string setSheetLabel(std::size_t index, std::string label); // returns the old label
     void moveSheetRow(std::size_t from, std::size_t to);
     // After a save: the shown results become the recorded ones.

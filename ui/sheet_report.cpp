@@ -40,13 +40,16 @@ QString reportHtml(const sheet::Sheet& sheet, const QString& fileName, const QDa
     html.reserve(int(400 + sheet.size() * 400));
     html += QStringLiteral("<html><body style=\"color:#000000\">");
     html += QStringLiteral("<h2 align=\"center\">%1</h2>").arg(kTitle);
-    html += QStringLiteral("<p>文件：%1&nbsp;&nbsp;&nbsp;&nbsp;日期：%2&nbsp;&nbsp;&nbsp;&nbsp;限值标准：%3</p>")
-                .arg((fileName.isEmpty() ? QStringLiteral("未命名") : fileName).toHtmlEscaped(),
-                    when.toString(QStringLiteral("yyyy-MM-dd HH:mm")), profileName(sheet.profileId()).toHtmlEscaped());
+    html +=
+        QStringLiteral("<p>文件：%1&nbsp;&nbsp;&nbsp;&nbsp;日期：%2&nbsp;&nbsp;&nbsp;&nbsp;限值标准：%3</p>")
+            .arg((fileName.isEmpty() ? QStringLiteral("未命名") : fileName).toHtmlEscaped(),
+                when.toString(QStringLiteral("yyyy-MM-dd HH:mm")),
+                profileName(sheet.profileId()).toHtmlEscaped());
     html += QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"2\" width=\"100%\" "
                            "style=\"border-collapse:collapse; border-color:#000000\"><thead><tr>");
     for (std::string_view heading : sheet::kCsvColumns)
-        html += QStringLiteral("<th>%1</th>").arg(QString::fromUtf8(heading.data(), qsizetype(heading.size())));
+        html +=
+            QStringLiteral("<th>%1</th>").arg(QString::fromUtf8(heading.data(), qsizetype(heading.size())));
     html += QStringLiteral("</tr></thead><tbody>");
     for (const sheet::Row& row : sheet.rows()) {
         const auto& in = row.inputs;
@@ -79,10 +82,11 @@ QString reportHtml(const sheet::Sheet& sheet, const QString& fileName, const QDa
     return html;
 }
 
-void render(const sheet::Sheet& sheet, const QString& fileName, const QDateTime& when, QPagedPaintDevice* device)
+void render(
+    const sheet::Sheet& sheet, const QString& fileName, const QDateTime& when, QPagedPaintDevice* device)
 {
-    device->setPageLayout(QPageLayout(
-        QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF(12, 12, 12, 12), QPageLayout::Millimeter));
+    device->setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape,
+        QMarginsF(12, 12, 12, 12), QPageLayout::Millimeter));
     QTextDocument document;
     QFont font(QStringLiteral("WenQuanYi Micro Hei"));
     font.setPointSizeF(7.5);

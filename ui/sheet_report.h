@@ -19,7 +19,8 @@ inline const QString kTitle = QStringLiteral("热水采暖管道水力计算书"
 QString reportHtml(const sheet::Sheet& sheet, const QString& fileName, const QDateTime& when);
 
 // Lays the report out on a printer or PDF writer (A4 landscape, 12 mm margins).
-void render(const sheet::Sheet& sheet, const QString& fileName, const QDateTime& when, QPagedPaintDevice* device);
+void render(
+    const sheet::Sheet& sheet, const QString& fileName, const QDateTime& when, QPagedPaintDevice* device);
 
 // Writes the report as a PDF, replacing the file whole; returns the reason on
 // failure, or an empty text.
