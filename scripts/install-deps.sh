@@ -22,6 +22,8 @@ fuzz=(clang-14 libclang-rt-14-dev)
 # The calculation sheet: its Excel export, and the export test's reader.
 build+=(libxlsxwriter-dev)
 test+=(python3-openpyxl)
+# The sheet in the window: its PDF report read back, its MIME type checked when installed.
+test+=(poppler-utils shared-mime-info)
 
 [ $# -gt 0 ] || { sed -n '2,14p' "$0" | sed 's/^# \{0,1\}//' >&2; exit 2; }
 

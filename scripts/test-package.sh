@@ -26,3 +26,7 @@ depends=$(dpkg-deb --field "$deb" Depends)
 for p in libqt6widgets6 fonts-arphic-ukai fonts-wqy-microhei fonts-liberation; do
     [[ ", $depends," == *", $p"[\ ,]* ]] || { echo "the package does not depend on $p: $depends" >&2; exit 1; }
 done
+
+# A double click on a sheet opens it: the package carries the sheet's MIME type.
+dpkg-deb --contents "$deb" | grep -q ' \./usr/share/mime/packages/io\.github\.pipecalc\.PipeCalc\.xml$' \
+    || { echo "the package does not install the sheet's MIME type" >&2; exit 1; }

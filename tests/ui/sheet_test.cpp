@@ -184,7 +184,8 @@ void SheetTest::addAndRecallThroughTheWindow_data()
     QTest::addColumn<Run>("change");
     QTest::newRow("derived-flow-everything-changed")
         << Run{"100", "", "0.068", "", "50"} << Run{"7", "", "0.1", "单", "3"};
-    QTest::newRow("typed-flow-over-a-load") << Run{"100", "2000", "0.053", "", "20"} << Run{"30", "", "", "", ""};
+    QTest::newRow("typed-flow-over-a-load")
+        << Run{"100", "2000", "0.053", "", "20"} << Run{"30", "", "", "", ""};
     QTest::newRow("single-run-unlisted-diameter")
         << Run{"40", "", "0.05", "单", "12"} << Run{"40", "", "0.02125", "双", ""};
     // Only the diameter box differs: writing the other texts changes nothing, yet the
@@ -272,9 +273,7 @@ void SheetTest::everyEditUndoesAndRedoes()
         });
     }
     QVERIFY(window.isWindowModified());
-    step([&] {
-        editor->model()->setData(window.sheetDock()->proxy()->index(1, 0), QStringLiteral("支管"));
-    });
+    step([&] { editor->model()->setData(window.sheetDock()->proxy()->index(1, 0), QStringLiteral("支管")); });
     step([&] {
         window.sheetDock()->selectRow(0);
         trigger(window, "sheetMoveDownAction");
@@ -380,7 +379,8 @@ void SheetTest::refusedFileKeepsTheSheet_data()
     QTest::newRow("not-a-sheet") << QByteArray(R"({"rows": []})") << QString();
     QTest::newRow("newer-format") << QByteArray(R"({"format": "pipecalc-sheet", "version": 99, "rows": []})")
                                   << QStringLiteral("99");
-    QTest::newRow("wrong-type") << QByteArray(R"({"format": "pipecalc-sheet", "version": 1, "rows": [{"flow": 5}]})")
+    QTest::newRow("wrong-type") << QByteArray(
+                                       R"({"format": "pipecalc-sheet", "version": 1, "rows": [{"flow": 5}]})")
                                 << QStringLiteral("流量");
 }
 
