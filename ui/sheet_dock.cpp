@@ -43,10 +43,15 @@ SheetDock::SheetDock(SheetModel* model, const QList<QAction*>& contextActions, Q
     m_view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     QHeaderView* header = m_view->horizontalHeader();
     header->setSectionResizeMode(QHeaderView::Interactive);
-    const int em = m_view->fontMetrics().horizontalAdvance(QLatin1Char('0'));
-    const int widths[SheetModel::ColumnCount] = {8, 9, 9, 7, 12, 8, 7, 10, 10, 7, 9, 5, 7, 8, 9, 18};
-    for (int c = 0; c < SheetModel::ColumnCount; ++c)
-        header->resizeSection(c, widths[c] * em + 12);
+    // Wide enough for the heading and a typical entry (in digits).
+    const int digit = m_view->fontMetrics().horizontalAdvance(QLatin1Char('0'));
+    const int typical[SheetModel::ColumnCount] = {10, 4, 4, 6, 17, 7, 5, 6, 6, 6, 4, 2, 5, 6, 6, 12};
+    for (int c = 0; c < SheetModel::ColumnCount; ++c) {
+        int heading = 0;
+        for (const QString& line : model->headerData(c, Qt::Horizontal).toString().split(QLatin1Char('\n')))
+            heading = std::max(heading, header->fontMetrics().horizontalAdvance(line));
+        header->resizeSection(c, std::max(heading + 12, typical[c] * digit + 10));
+    }
     header->setStretchLastSection(true);
     m_view->setContextMenuPolicy(Qt::ActionsContextMenu);
     m_view->addActions(contextActions);

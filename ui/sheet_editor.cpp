@@ -128,7 +128,7 @@ void SheetEditor::createActions()
 #endif
     QAction* csv = makeAction(QStringLiteral("CSV 文件(&C)…"), "exportCsvAction");
     connect(csv, &QAction::triggered, this, [this] { exportDialog(ExportFormat::Csv); });
-    QAction* pdf = makeAction(QStringLiteral("PDF 计算书(&P)…"), "exportPdfAction", Qt::CTRL | Qt::Key_E);
+    QAction* pdf = makeAction(QStringLiteral("PDF 计算书(&P)…"), "exportPdfAction");
     connect(pdf, &QAction::triggered, this, [this] { exportDialog(ExportFormat::Pdf); });
     m_exportActions = {xlsx, csv, pdf};
     m_print = makeAction(QStringLiteral("打印(&P)…"), "printAction", QKeySequence::Print);

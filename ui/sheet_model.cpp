@@ -145,9 +145,14 @@ QVariant SheetModel::headerData(int section, Qt::Orientation orientation, int ro
             return section + 1;
         return {};
     }
-    if (role == Qt::DisplayRole && section >= 0 && section < ColumnCount)
-        return QString::fromUtf8(sheet::kCsvColumns[std::size_t(section)].data(),
-            qsizetype(sheet::kCsvColumns[std::size_t(section)].size()));
+    if ((role == Qt::DisplayRole || role == Qt::ToolTipRole) && section >= 0 && section < ColumnCount) {
+        const std::string_view heading = sheet::kCsvColumns[std::size_t(section)];
+        QString text = QString::fromUtf8(heading.data(), qsizetype(heading.size()));
+        // The unit on a line of its own keeps the columns narrow.
+        if (role == Qt::DisplayRole)
+            text.replace(QLatin1Char('('), QStringLiteral("\n("));
+        return text;
+    }
     return {};
 }
 

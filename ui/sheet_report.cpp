@@ -11,6 +11,8 @@
 #include <QSaveFile>
 #include <QTextDocument>
 
+#include <iterator>
+
 namespace {
 
 QString qs(const std::string& text) { return QString::fromStdString(text); }
@@ -47,9 +49,15 @@ QString reportHtml(const sheet::Sheet& sheet, const QString& fileName, const QDa
                 profileName(sheet.profileId()).toHtmlEscaped());
     html += QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"2\" width=\"100%\" "
                            "style=\"border-collapse:collapse; border-color:#000000\"><thead><tr>");
-    for (std::string_view heading : sheet::kCsvColumns)
-        html +=
-            QStringLiteral("<th>%1</th>").arg(QString::fromUtf8(heading.data(), qsizetype(heading.size())));
+    // Per cent of the width: room for a derived flow's fifteen digits and a reason.
+    constexpr int kWidths[] = {8, 4, 4, 4, 12, 6, 5, 5, 5, 4, 5, 4, 4, 5, 5, 20};
+    static_assert(std::size(kWidths) == sheet::kCsvColumns.size());
+    for (std::size_t c = 0; c < sheet::kCsvColumns.size(); ++c) {
+        const std::string_view heading = sheet::kCsvColumns[c];
+        html += QStringLiteral("<th width=\"%1%\">%2</th>")
+                    .arg(kWidths[c])
+                    .arg(QString::fromUtf8(heading.data(), qsizetype(heading.size())).toHtmlEscaped());
+    }
     html += QStringLiteral("</tr></thead><tbody>");
     for (const sheet::Row& row : sheet.rows()) {
         const auto& in = row.inputs;
@@ -88,7 +96,7 @@ void render(
     device->setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape,
         QMarginsF(12, 12, 12, 12), QPageLayout::Millimeter));
     QTextDocument document;
-    QFont font(QStringLiteral("WenQuanYi Micro Hei"));
+    QFont font;
     font.setPointSizeF(7.5);
     document.setDefaultFont(font);
     document.setHtml(reportHtml(sheet, fileName, when));

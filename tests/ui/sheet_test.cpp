@@ -10,6 +10,7 @@
 #include "ui/sheet_report.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -123,6 +124,7 @@ private slots:
     void addAndRecallThroughTheWindow_data();
     void addAndRecallThroughTheWindow();
     void replaceKeepsTheLabel();
+    void shortcutsWorkWhileTypingInTheForm();
     void everyEditUndoesAndRedoes();
     void numericColumnsSortAsNumbers();
     void saveAndOpenRoundTrip();
@@ -249,6 +251,29 @@ void SheetTest::replaceKeepsTheLabel()
     QCOMPARE(QString::fromStdString(model->sheet().row(0).label), QStringLiteral("A-1 主干"));
     QVERIFY(model->sheet().row(0).inputs == window.sheetEditor()->formInputs());
     QCOMPARE(QString::fromStdString(model->sheet().row(0).outcome.shown.line), field(window, "txtr")->text());
+}
+
+void SheetTest::shortcutsWorkWhileTypingInTheForm()
+{
+    MainWindow window;
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QLineEdit* load = field(window, "Textload1");
+    load->setFocus();
+    clearAndType(load, QStringLiteral("100"));
+    QTest::keyClick(load, Qt::Key_Return, Qt::ControlModifier);
+    QCOMPARE(window.sheetEditor()->model()->sheet().size(), std::size_t(1));
+    QCOMPARE(window.sheetEditor()->model()->sheet().row(0).inputs.load, std::string("100"));
+    load->setFocus();
+    clearAndType(load, QStringLiteral("50"));
+    QTest::keyClick(load, Qt::Key_Return, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(window.sheetEditor()->model()->sheet().size(), std::size_t(1));
+    QCOMPARE(window.sheetEditor()->model()->sheet().row(0).inputs.load, std::string("50"));
+    clearAndType(load, QStringLiteral("7"));
+    QTest::keyClick(load, Qt::Key_L, Qt::ControlModifier);
+    QCOMPARE(load->text(), QStringLiteral("50"));
+    prompt::setNextAnswer(QMessageBox::Discard);
 }
 
 void SheetTest::everyEditUndoesAndRedoes()
