@@ -28,7 +28,9 @@ int g_argc = 1;
 char g_programName[] = "pipecalc_bench";
 char* g_argv[] = {g_programName, nullptr};
 
-void startApplication()
+} // namespace
+
+void bench::startApplication()
 {
     if (g_application)
         return;
@@ -37,6 +39,8 @@ void startApplication()
     g_application = std::make_unique<QApplication>(g_argc, g_argv);
     appearance::mapFontFamilies(); // as the program does, so the fields lay out the same text
 }
+
+namespace {
 
 void typeKeys(benchmark::State& state, QLineEdit* field)
 {
@@ -49,7 +53,7 @@ void typeKeys(benchmark::State& state, QLineEdit* field)
 
 void BM_KeystrokeChain(benchmark::State& state)
 {
-    startApplication();
+    bench::startApplication();
     Form1 form;
     form.show();
     auto* load = form.findChild<QLineEdit*>(QStringLiteral("Textload1"));
@@ -81,7 +85,7 @@ BENCHMARK(BM_KeystrokeChain);
 
 void BM_KeystrokePlain(benchmark::State& state)
 {
-    startApplication();
+    bench::startApplication();
     QLineEdit field;
     field.show();
     field.setFocus();

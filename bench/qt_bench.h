@@ -7,4 +7,7 @@ namespace bench {
 // Qt. main() ends the application before it returns.
 void endApplication();
 
+// Creates the application (offscreen, the program's fonts) unless it exists.
+void startApplication();
+
 } // namespace bench

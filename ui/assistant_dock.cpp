@@ -1,6 +1,7 @@
 #include "ui/assistant_dock.h"
 
 #include "calc/calc_failure.h"
+#include "calc/design_flow.h"
 #include "calc/failure_reason.h"
 #include "calc/number_text.h"
 #include "design/sizing.h"
@@ -19,6 +20,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -84,19 +86,41 @@ QString signedPercent(double value, int decimals)
 
 std::string utf8(const QString& text) { return text.toUtf8().toStdString(); }
 
+// Glyphs such as ℃, ³ or ⁻⁷ come from other fonts than the digits, with other
+// line heights: the label is given the height of its tallest figure once, so
+// that a new figure never moves the rest of the assistant.
+//
+// With its width fixed too, a new text does not even ask the layout to look again
+// (a widget of fixed size never invalidates its layout), so a keystroke costs
+// only the repaint of the figures that changed.
+void keepSize(QLabel* label, int width)
+{
+    label->setText(QStringLiteral("0.01 ℃ kg/m³ 3.5×10⁻⁷ m²/s Re ≥ 2320 —（紊流）"));
+    label->setFixedSize(width, label->sizeHint().height());
+    label->clear();
+}
+
+// Room for the longest figure: "1234.5678 Pa/m（与程序值相差 +12.34 %）".
+int figureWidth(const QWidget* label)
+{
+    return label->fontMetrics().horizontalAdvance(QStringLiteral("—（不在 4～130 ℃ 水的密度范围内）")) + 40;
+}
+
 QLabel* figure(QWidget* parent)
 {
     auto* label = new QLabel(parent);
-    label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    label->setTextFormat(Qt::PlainText);
+    // A new figure never changes the layout: the label's width does not follow its
+    // text, so a keystroke repaints the figures that changed and nothing else.
+    keepSize(label, figureWidth(label));
     return label;
 }
 
-// A label that names its figure to a screen reader.
+// The caption is the figure's buddy: a screen reader reads the caption, then the figure.
 void addRow(QFormLayout* layout, const QString& caption, QLabel* value)
 {
     auto* label = new QLabel(caption);
     label->setBuddy(value);
-    value->setAccessibleName(QString(caption).remove(QStringLiteral("：")));
     layout->addRow(label, value);
 }
 
@@ -178,6 +202,7 @@ void AssistantDock::buildContents()
     m_pipeBox->setObjectName(QStringLiteral("pipeBox"));
     auto* pipe = new QFormLayout(m_pipeBox);
     m_reynolds = figure(m_pipeBox);
+    m_reynolds->setObjectName(QStringLiteral("reynoldsLabel"));
     m_lambda = figure(m_pipeBox);
     m_lambdaExact = figure(m_pipeBox);
     m_deviation = figure(m_pipeBox);
@@ -195,13 +220,19 @@ void AssistantDock::buildContents()
 
     m_sizingBox = new QGroupBox(QStringLiteral("管径选择"));
     auto* sizing = new QVBoxLayout(m_sizingBox);
+    // The caption is one unwrapped line: a wrapped label lays out its text again
+    // for its height on every change.
     m_sizingCaption = new QLabel;
-    m_sizingCaption->setWordWrap(true);
+    m_sizingCaption->setTextFormat(Qt::PlainText);
+    keepSize(m_sizingCaption, figureWidth(m_sizingCaption) * 3 / 2);
     sizing->addWidget(m_sizingCaption);
+    auto* hint = new QLabel(QStringLiteral("双击某一行或选中后按回车键，即在计算窗口中选用该管径。"));
+    sizing->addWidget(hint);
     m_model = new SizingModel(this);
     m_table = new QTableView;
     m_table->setObjectName(QStringLiteral("sizingTable"));
     m_table->setModel(m_model);
+    m_table->setItemDelegate(new SizingCellDelegate(m_table));
     m_table->setAccessibleName(QStringLiteral("管径选择表"));
     m_table->setAccessibleDescription(QStringLiteral("每行一个管径；双击或按回车键即在计算窗口中选用该管径"));
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -209,9 +240,21 @@ void AssistantDock::buildContents()
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->setTabKeyNavigation(false);
     m_table->verticalHeader()->setVisible(false);
-    m_table->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    // Fixed sizes, set once: measuring every cell again on every keystroke would
+    // cost more than the calculation itself.
+    m_table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_table->verticalHeader()->setDefaultSectionSize(m_table->fontMetrics().height() + 6);
+    m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     m_table->horizontalHeader()->setStretchLastSection(true);
+    const QString widest[SizingModel::ColumnCount] = {QStringLiteral("输入值"), QStringLiteral("000.00"),
+        QStringLiteral("00.00"), QStringLiteral("00000.00"), QStringLiteral("0000.00"),
+        QStringLiteral("比摩阻偏小（推荐）")};
+    for (int column = 0; column < SizingModel::ColumnCount; ++column) {
+        const QString header = m_model->headerData(column, Qt::Horizontal).toString();
+        const int width = std::max(m_table->fontMetrics().horizontalAdvance(widest[column]),
+            m_table->horizontalHeader()->fontMetrics().horizontalAdvance(header));
+        m_table->setColumnWidth(column, width + 12);
+    }
     m_table->setWordWrap(false);
     m_table->setMinimumHeight(200);
     sizing->addWidget(m_table, 1);
@@ -376,15 +419,28 @@ void AssistantDock::refresh()
     for (const design::SizingRow& row : table.rows)
         messages << (row.failure ? failureText(*row.failure) : QString());
     m_model->setTable(std::move(table), messages);
+    const QString flow = fieldText("Textf").trimmed();
     m_sizingCaption->setText(
-        QStringLiteral("流量 %1 kg/h 时各管径的计算结果（按“%2”检查；双击或按回车键选用）")
-            .arg(fieldText("Textf").trimmed(), QString::fromStdString(currentProfile().nameZh)));
+        (flow.isEmpty() ? QStringLiteral("流量未填写") : QStringLiteral("流量 %1 kg/h").arg(flow)) +
+        QStringLiteral("，按“%1”检查").arg(QString::fromStdString(currentProfile().nameZh)));
 
     try {
         m_details = design::pipeDetails(fields, std::pair<std::string_view, std::string_view>{t1, t2});
         showDetails(*m_details);
     } catch (const calc::CalcFailure& failure) {
         m_details.reset();
+        showFailure(failureText(failure));
+        return;
+    }
+    // A load that gives no flow leaves the flow field with an old figure (unless
+    // the flow was typed, which an empty load field shows): the figures above
+    // then belong to that old flow.
+    const std::string load = utf8(fieldText("Textload1"));
+    if (load.find_first_not_of(" \t") == std::string::npos)
+        return;
+    try {
+        calc::designFlow({t1, t2, load});
+    } catch (const calc::CalcFailure& failure) {
         showFailure(failureText(failure));
     }
 }

@@ -6,6 +6,10 @@
 #include <QBrush>
 #include <QColor>
 #include <QFont>
+#include <QPainter>
+
+#include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -36,10 +40,34 @@ QColor SizingModel::recommendedBackground() { return QColor(0xd8, 0xf0, 0xd0); }
 
 void SizingModel::setTable(design::SizingTable table, QStringList failureMessages)
 {
-    beginResetModel();
-    m_table = std::move(table);
-    m_failureMessages = std::move(failureMessages);
-    endResetModel();
+    const bool sameRows = table.rows.size() == m_table.rows.size() &&
+        std::equal(table.rows.begin(), table.rows.end(), m_table.rows.begin(),
+            [](const design::SizingRow& a, const design::SizingRow& b) { return a.diameter == b.diameter; });
+    if (!sameRows) {
+        beginResetModel();
+        m_table = std::move(table);
+        m_failureMessages = std::move(failureMessages);
+        endResetModel();
+        return;
+    }
+    // The same diameters: tell the view only about the cells that look different,
+    // so that a keystroke repaints what changed and not the whole table.
+    const design::SizingTable old = std::exchange(m_table, std::move(table));
+    const QStringList oldMessages = std::exchange(m_failureMessages, std::move(failureMessages));
+    for (int r = 0; r < rowCount(); ++r) {
+        const design::SizingRow& before = old.rows[std::size_t(r)];
+        const design::SizingRow& now = m_table.rows[std::size_t(r)];
+        const bool wasRecommended = r == old.recommended, isRecommended = r == m_table.recommended;
+        if (wasRecommended != isRecommended || before.current != now.current ||
+            oldMessages.value(r) != m_failureMessages.value(r)) {
+            emit dataChanged(index(r, 0), index(r, ColumnCount - 1));
+            continue;
+        }
+        for (int c = 0; c < ColumnCount; ++c) {
+            if (cellText(before, c, wasRecommended) != cellText(now, c, isRecommended))
+                emit dataChanged(index(r, c), index(r, c));
+        }
+    }
 }
 
 int SizingModel::rowCount(const QModelIndex& parent) const
@@ -86,8 +114,11 @@ QString SizingModel::rowDescription(int r) const
             QStringLiteral(" 帕每米，管段压降 ") + cellText(row, RunLoss, false) + QStringLiteral(" 千帕");
     }
     text += QStringLiteral("，") + cellText(row, Status, recommended);
-    if (!m_failureMessages.value(r).isEmpty())
-        text += QStringLiteral("：") + m_failureMessages.value(r);
+    QString message = m_failureMessages.value(r);
+    if (message.endsWith(QStringLiteral("。")))
+        message.chop(1);
+    if (!message.isEmpty())
+        text += QStringLiteral("：") + message;
     if (row.current)
         text += QStringLiteral("，当前管径");
     return text;
@@ -145,4 +176,34 @@ QVariant SizingModel::headerData(int section, Qt::Orientation orientation, int r
         return QStringLiteral("状态");
     }
     return {};
+}
+
+void SizingCellDelegate::paint(
+    QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    const bool selected = option.state & QStyle::State_Selected;
+    const QPalette::ColorGroup group = !(option.state & QStyle::State_Enabled) ? QPalette::Disabled
+        : (option.state & QStyle::State_Active)                                ? QPalette::Active
+                                                                               : QPalette::Inactive;
+    if (selected) {
+        painter->fillRect(option.rect, option.palette.brush(group, QPalette::Highlight));
+    } else {
+        const QVariant background = index.data(Qt::BackgroundRole);
+        if (background.canConvert<QBrush>())
+            painter->fillRect(option.rect, background.value<QBrush>());
+    }
+    painter->save();
+    const QVariant font = index.data(Qt::FontRole);
+    painter->setFont(font.canConvert<QFont>() ? font.value<QFont>() : option.font);
+    painter->setPen(option.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text));
+    const int alignment = index.data(Qt::TextAlignmentRole).toInt();
+    painter->drawText(option.rect.adjusted(4, 0, -4, 0), alignment, index.data(Qt::DisplayRole).toString());
+    painter->restore();
+    if (option.state & QStyle::State_HasFocus) {
+        QPen dotted(option.palette.color(group, QPalette::Text), 1, Qt::DotLine);
+        painter->save();
+        painter->setPen(dotted);
+        painter->drawRect(option.rect.adjusted(0, 0, -1, -1));
+        painter->restore();
+    }
 }

@@ -3,6 +3,7 @@
 #include "design/sizing.h"
 
 #include <QAbstractTableModel>
+#include <QStyledItemDelegate>
 
 // The sizing table as a table model: one row per diameter, the recommended row
 // highlighted, the form's current diameter in bold. The model owns no widgets.
@@ -31,4 +32,16 @@ private:
 
     design::SizingTable m_table;
     QStringList m_failureMessages; // per row, "" for a row that was calculated
+};
+
+// Draws a sizing cell as plain text on its background: the table's figures change
+// with every keystroke, and the style's full item drawing (panel, focus frame,
+// text layout for elision) costs several times the text itself.
+class SizingCellDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(
+        QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 };

@@ -202,7 +202,8 @@ void MainWindowTest::unreadableSettingsAreIgnored_data()
 {
     QTest::addColumn<QByteArray>("contents"); // empty: a folder in the file's place
     QTest::newRow("folder-in-its-place") << QByteArray();
-    QTest::newRow("not-an-ini-file") << QByteArray("\x00\xff\xfe[assistant\nopen=\x01true\x00", 27);
+    static constexpr char kGarbage[] = "\x00\xff\xfe[assistant\nopen=\x01true\x00";
+    QTest::newRow("not-an-ini-file") << QByteArray(kGarbage, sizeof kGarbage - 1);
     QTest::newRow("values-of-the-wrong-kind")
         << QByteArray("[assistant]\nopen=maybe\narea=99\nprofile=nonsense\ncustom=1, x\nfloating=1\n");
 }
@@ -341,6 +342,20 @@ void MainWindowTest::failureSaysWhyAndGreysTheFigures()
     QVERIFY(pipeBox->isEnabled());
     QVERIFY(dock->details());
     QCOMPARE(dock->details()->result.line, std::string("V=1.45M/S   R=2756.39Pa/M    P=0KPa"));
+    QCOMPARE(child<QLabel>(dock, "reynoldsLabel")->text(), QStringLiteral("77415.44（紊流，Re ≥ 2320）"));
+
+    // A load that gives no flow: the flow field keeps an old figure.
+    clearAndType(child<QLineEdit>(window.form(), "Textload1"), "100");
+    QCoreApplication::processEvents();
+    QVERIFY(!failure->isVisible());
+    clearAndType(child<QLineEdit>(window.form(), "Textt2"), "95");
+    QCoreApplication::processEvents();
+    QVERIFY(failure->isVisible());
+    QVERIFY(failure->text().contains(QStringLiteral("相等")));
+    QVERIFY(!pipeBox->isEnabled());
+    clearAndType(child<QLineEdit>(window.form(), "Textt2"), "70");
+    QCoreApplication::processEvents();
+    QVERIFY(!failure->isVisible());
 
     clearAndType(child<QLineEdit>(window.form(), "textk"), "0.2");
     QCoreApplication::processEvents();
