@@ -16,7 +16,7 @@ set -euo pipefail
 build=(cmake g++ ninja-build pkg-config qt6-base-dev fonts-arphic-ukai fonts-wqy-microhei fonts-liberation
     nlohmann-json3-dev)
 test=(libgtest-dev libbenchmark-dev xvfb xauth x11-utils xdotool xclip imagemagick libx11-dev time
-    clang-format-14)
+    clang-format-14 dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0)
 package=(desktop-file-utils appstream file dpkg-dev)
 fuzz=(clang-14 libclang-rt-14-dev)
 # The calculation sheet: its Excel export, and the export test's reader.

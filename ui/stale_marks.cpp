@@ -148,10 +148,14 @@ QString StaleMarks::runCountText() const { return m_fields.runCount->currentText
 
 void StaleMarks::refresh()
 {
+    const bool runCountPending = runCountText() != m_appliedRunCount;
+    // Every keystroke comes here several times: nothing to mark and nothing marked
+    // is the usual case, and costs no more than this test.
+    if (!m_flowFailure && !m_pipeFailure && !runCountPending && !m_marked)
+        return;
+
     QHash<QWidget*, QString> descriptions;
     QSet<QWidget*> framed;
-
-    const bool runCountPending = runCountText() != m_appliedRunCount;
     const bool flowStale = m_flowFailure && showsAFigure(m_fields.flow);
     // A line calculated from an out-of-date flow is out of date too.
     const bool resultStale =
@@ -195,6 +199,7 @@ void StaleMarks::refresh()
     };
     setStale(m_fields.flow, m_flowPalette, flowStale);
     setStale(m_fields.result, m_resultPalette, resultStale);
+    m_marked = flowStale || resultStale || !framed.isEmpty() || !descriptions.isEmpty();
 
     QWidget* const all[] = {m_fields.supplyTemperature, m_fields.returnTemperature, m_fields.load,
         m_fields.flow, m_fields.diameter, m_fields.density, m_fields.roughness, m_fields.length,

@@ -82,4 +82,5 @@ private:
     std::optional<Failure> m_flowFailure;
     std::optional<Failure> m_pipeFailure;
     QString m_appliedRunCount; // the run count the result line was last calculated with
+    bool m_marked = false;     // some field shows a mark
 };

@@ -1,6 +1,7 @@
 #include "calc/calc_failure.h"
 #include "ui/application.h"
 
+#include <QApplication>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -33,6 +34,7 @@ private slots:
     void unexpectedFailuresAreReported_data();
     void unexpectedFailuresAreReported();
     void failureInTheRunningLoopIsReported();
+    void calculationFailureKeepsTheProgramRunning();
     void terminationSignalEndsTheLoopCleanly();
 };
 
@@ -83,6 +85,30 @@ void ApplicationTest::failureInTheRunningLoopIsReported()
     QCOMPARE(QCoreApplication::exec(), 3);
     QCOMPARE(reports, QStringList{"Unexpected failure: broken."});
     app->setFailureReporter({});
+}
+
+void ApplicationTest::calculationFailureKeepsTheProgramRunning()
+{
+    // The default reporter: a warning, no message box, and the loop goes on.
+    QTest::ignoreMessage(QtWarningMsg, "The calculation failed: division by zero.");
+    Throwing object;
+    object.fail = [] {
+        throw calc::CalcFailure(calc::FailureKind::DivisionByZero, calc::InputField::Diameter);
+    };
+    bool dialogShown = false;
+    QTimer::singleShot(0, &object, [&] {
+        QCoreApplication::postEvent(&object, new QEvent(QEvent::User));
+        QTimer::singleShot(0, [&] {
+            // A message box would be open now; close it rather than hang.
+            if (QWidget* box = QApplication::activeModalWidget()) {
+                dialogShown = true;
+                box->close();
+            }
+            QCoreApplication::exit(7);
+        });
+    });
+    QCOMPARE(QCoreApplication::exec(), 7);
+    QVERIFY(!dialogShown);
 }
 
 void ApplicationTest::terminationSignalEndsTheLoopCleanly()
