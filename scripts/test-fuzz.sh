@@ -19,7 +19,7 @@ mkdir -p fuzz/artifacts
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-for target in fuzz_field_number fuzz_pipe; do
+for target in fuzz_field_number fuzz_pipe fuzz_sheet_file fuzz_sheet_csv; do
     binary=build/fuzz/fuzz/$target
     seeds=fuzz/corpus/$target
 
@@ -31,7 +31,9 @@ for target in fuzz_field_number fuzz_pipe; do
     echo "== $target: fuzzing for $seconds s"
     # New inputs go to the first folder, a scratch one; the committed corpus only seeds it.
     mkdir -p "$work/$target"
-    "$binary" "$work/$target" "$seeds" -dict=fuzz/fields.dict -max_total_time="$seconds" -timeout=10 \
+    dict=fuzz/fields.dict
+    case "$target" in fuzz_sheet_*) dict=fuzz/sheet.dict ;; esac
+    "$binary" "$work/$target" "$seeds" -dict="$dict" -max_total_time="$seconds" -timeout=10 \
         -print_final_stats=1 -artifact_prefix="fuzz/artifacts/$target-" >"$work/$target.log" 2>&1 \
         || { tail -n 60 "$work/$target.log"; exit 1; }
     grep -E '^(Done|stat::number_of_executed_units|stat::peak_rss_mb)|DONE' "$work/$target.log" || true

@@ -2,6 +2,7 @@
 
 #include "sheet/file_io.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace sheet {
@@ -281,6 +282,9 @@ ReadResult parseCsv(std::string_view bytes, std::string_view file, std::string p
     }
 
     std::vector<Row> rows;
+    // A line of a sheet's CSV takes about 100 bytes; room for that many rows saves
+    // moving them all as the list grows.
+    rows.reserve(std::min<std::size_t>(bytes.size() / 128, kMaxRows));
     std::size_t count = 0;
     while (!scanner.unclosedQuoteLine() && scanner.next(fields, line)) {
         if (allEmpty(fields))
@@ -311,11 +315,7 @@ ReadResult parseCsv(std::string_view bytes, std::string_view file, std::string p
         return error;
     }
 
-    Sheet sheet(std::move(profileId));
-    sheet.reserve(rows.size());
-    for (Row& row : rows)
-        sheet.appendRow(std::move(row));
-    return sheet;
+    return Sheet(std::move(profileId), std::move(rows));
 }
 
 ReadResult readCsvFile(const std::filesystem::path& path, std::string profileId)

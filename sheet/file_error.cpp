@@ -13,6 +13,7 @@ std::string_view captionZh(std::string_view key)
         {"format", "格式名称"},
         {"version", "格式版本"},
         {"profile", "限值方案"},
+        {"columns", "列名表"},
         {"rows", "行列表"},
         {"label", "编号"},
         {"supplyTemperature", "供水温度"},
@@ -25,11 +26,7 @@ std::string_view captionZh(std::string_view key)
         {"length", "管长"},
         {"coefficient", "局部阻力系数"},
         {"runCount", "单双程"},
-        {"results", "计算结果"},
-        {"velocity", "流速"},
-        {"specificLoss", "比摩阻"},
-        {"runLoss", "压力损失"},
-        {"line", "结果行"},
+        {"result", "计算结果"},
     };
     for (const auto& [name, caption] : kCaptions) {
         if (name == key)

@@ -34,8 +34,9 @@ enum class ReadErrorKind {
     NotASheet,
     // A sheet of a later format version; number is that version.
     NewerFormat,
-    // A value of the wrong type: field names the key (and row the row, 1-based), found and
-    // expected the JSON types.
+    // A value of the wrong type: field names the key or column (and row the row,
+    // 1-based; field is empty when the row itself is not a list), found and expected
+    // the JSON types.
     WrongType,
     // A key a sheet cannot do without is missing: field names it.
     MissingField,

@@ -76,10 +76,11 @@ std::optional<ReadError> readFileBytes(const fs::path& path, std::string& bytes,
         error.systemMessage = lastSystemMessage("cannot open the file");
         return error;
     }
-    // The file may have grown or shrunk since its size was taken: read to its end,
-    // but never past the limit.
-    bytes.clear();
-    bytes.reserve(static_cast<std::size_t>(size));
+    // Straight into the text, in one read. The file may have grown or shrunk since its
+    // size was taken: read on to its end, but never past the limit.
+    bytes.resize(static_cast<std::size_t>(size));
+    in.read(bytes.data(), static_cast<std::streamsize>(size));
+    bytes.resize(static_cast<std::size_t>(in.gcount()));
     char buffer[65536];
     while (in) {
         in.read(buffer, sizeof buffer);

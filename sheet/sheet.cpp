@@ -14,7 +14,8 @@ namespace {
 
 bool blankOnly(std::string_view text) { return text.find_first_not_of(" \t") == std::string_view::npos; }
 
-// The figure between a piece of the result line and the next one.
+// The figure between a piece of the result line and the next one, "" where either
+// is missing.
 std::string between(std::string_view line, std::string_view before, std::string_view after)
 {
     const auto start = line.find(before);
@@ -22,16 +23,18 @@ std::string between(std::string_view line, std::string_view before, std::string_
         return {};
     const auto from = start + before.size();
     const auto end = line.find(after, from);
-    return std::string(
-        line.substr(from, end == std::string_view::npos ? std::string_view::npos : end - from));
-}
-
-ShownResults shownFromLine(const std::string& line)
-{
-    return {between(line, "V=", "M/S"), between(line, "R=", "Pa/M"), between(line, "P=", "KPa"), line};
+    if (end == std::string_view::npos)
+        return {};
+    return std::string(line.substr(from, end - from));
 }
 
 } // namespace
+
+ShownResults shownResults(std::string_view line)
+{
+    return {between(line, "V=", "M/S"), between(line, "   R=", "Pa/M"), between(line, "    P=", "KPa"),
+        std::string(line)};
+}
 
 const std::string& RowInputs::text(calc::InputField field) const
 {
@@ -87,7 +90,7 @@ RowOutcome calculateRow(const RowInputs& inputs, std::string_view profileId)
     outcome.nominalSize = detail::nominalSize(listed);
     detail::StatusTexts status;
     if (outcome.result) {
-        outcome.shown = shownFromLine(outcome.result->line);
+        outcome.shown = shownResults(outcome.result->line);
         status = detail::sizeStatus(*outcome.result, inputs.diameter, listed, profileId);
     } else {
         // A derived flow that was written stays the text the failing hydraulics read.
@@ -111,6 +114,14 @@ double waterColumnMetres(double kpa)
 Sheet::Sheet(std::string profileId)
     : m_profileId(std::move(profileId))
 {
+}
+
+Sheet::Sheet(std::string profileId, std::vector<Row> rows)
+    : m_profileId(std::move(profileId))
+    , m_rows(std::move(rows))
+{
+    for (Row& row : m_rows)
+        row.outcome = calculateRow(row.inputs, m_profileId);
 }
 
 void Sheet::setProfileId(std::string profileId)
@@ -168,7 +179,7 @@ void Sheet::moveRow(std::size_t from, std::size_t to)
 void Sheet::recordResults()
 {
     for (Row& row : m_rows)
-        row.recorded = row.outcome.shown;
+        row.recordedLine = row.outcome.shown.line;
 }
 
 std::size_t Sheet::changedRows() const

@@ -44,6 +44,12 @@ struct ShownResults {
     bool operator==(const ShownResults&) const = default;
 };
 
+// The figures of a result line, as the form's result field shows it; a text that
+// is not a result line (the empty one of a run that does not calculate) gives empty
+// figures with the text as the line.
+//   "V=0.08M/S   R=1.4Pa/M    P=0.42KPa" -> {"0.08", "1.4", "0.42", the line}
+ShownResults shownResults(std::string_view line);
+
 // What recalculating a row finds.
 struct RowOutcome {
     // The flow text the hydraulics read: the row's own flow, or, when that is empty
@@ -71,15 +77,16 @@ struct RowOutcome {
 struct Row {
     std::string label; // 编号, free text
     RowInputs inputs;
-    // The results as they were shown when the row was last saved or taken from the
-    // form; nullopt where none were recorded (a CSV import). Kept for comparison only:
-    // what the sheet shows and writes is `outcome`.
-    std::optional<ShownResults> recorded;
+    // The result line as it was shown when the row was last saved or taken from the
+    // form ("" for a run that did not calculate); nullopt where none was recorded (a
+    // CSV import). Kept for comparison only: what the sheet shows and writes is
+    // `outcome`.
+    std::optional<std::string> recordedLine;
     // Filled by Sheet whenever the row enters the sheet or its inputs change.
     RowOutcome outcome;
 
-    // The recorded results differ from the recalculated ones.
-    bool changed() const { return recorded && *recorded != outcome.shown; }
+    // The recorded result line differs from the recalculated one.
+    bool changed() const { return recordedLine && *recordedLine != outcome.shown.line; }
 };
 
 // Recalculates one run, the way the form does: the flow is the row's flow text;
@@ -109,6 +116,8 @@ class Sheet {
 public:
     Sheet() = default;
     explicit Sheet(std::string profileId);
+    // Takes the rows and recalculates each.
+    Sheet(std::string profileId, std::vector<Row> rows);
 
     const std::string& profileId() const { return m_profileId; }
     // Changes the profile and re-judges every row.

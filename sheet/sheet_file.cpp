@@ -4,6 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <iterator>
 #include <new>
 #include <vector>
 
@@ -13,51 +15,35 @@ namespace {
 
 using Json = nlohmann::json;
 
-struct InputKey {
-    std::string_view key;
-    std::string RowInputs::*member;
-};
+// The columns of a row, in the order the file writes them: the label, the inputs,
+// and the result line shown.
+constexpr std::size_t kColumnCount = 12;
+constexpr std::size_t kResultColumn = 11;
+constexpr std::string_view kColumnNames[kColumnCount] = {"label", "supplyTemperature", "returnTemperature",
+    "load", "flow", "diameter", "density", "roughness", "length", "coefficient", "runCount", "result"};
 
-// In the order the file writes them.
-constexpr InputKey kInputKeys[] = {
-    {"supplyTemperature", &RowInputs::supplyTemperature},
-    {"returnTemperature", &RowInputs::returnTemperature},
-    {"load", &RowInputs::load},
-    {"flow", &RowInputs::flow},
-    {"diameter", &RowInputs::diameter},
-    {"density", &RowInputs::density},
-    {"roughness", &RowInputs::roughness},
-    {"length", &RowInputs::length},
-    {"coefficient", &RowInputs::coefficient},
-    {"runCount", &RowInputs::runCount},
-};
+constexpr std::string RowInputs::*kInputMembers[] = {&RowInputs::supplyTemperature,
+    &RowInputs::returnTemperature, &RowInputs::load, &RowInputs::flow, &RowInputs::diameter,
+    &RowInputs::density, &RowInputs::roughness, &RowInputs::length, &RowInputs::coefficient,
+    &RowInputs::runCount};
 
-struct ResultKey {
-    std::string_view key;
-    std::string ShownResults::*member;
-};
+// The column a name stands for, or -1 for a name this version does not know.
+int columnOf(std::string_view name)
+{
+    for (std::size_t c = 0; c < kColumnCount; ++c) {
+        if (kColumnNames[c] == name)
+            return static_cast<int>(c);
+    }
+    return -1;
+}
 
-constexpr ResultKey kResultKeys[] = {
-    {"velocity", &ShownResults::velocity},
-    {"specificLoss", &ShownResults::specificLoss},
-    {"runLoss", &ShownResults::runLoss},
-    {"line", &ShownResults::line},
-};
-
-// A sheet nests four deep (sheet, rows, row, results); anything far deeper is not one,
-// and is not followed down.
-constexpr int kMaxDepth = 32;
+// A sheet nests three deep (sheet, rows, row); anything far deeper is not one, and is
+// not followed down.
+constexpr std::size_t kMaxDepth = 32;
 
 void appendString(std::string& out, std::string_view text)
 {
     out += Json(text).dump(-1, ' ', false, Json::error_handler_t::replace);
-}
-
-void appendMember(std::string& out, std::string_view key, std::string_view value)
-{
-    appendString(out, key);
-    out += ": ";
-    appendString(out, value);
 }
 
 // What the parser has seen of a value, for the type in a refusal.
@@ -86,9 +72,14 @@ std::string_view typeName(ValueType type)
 // kept, so the memory stays a small multiple of the rows' texts whatever the file
 // holds. The first problem of each kind is kept and the reading goes on, so that a
 // file that is not a sheet, or is of a newer format, says so even when the key that
-// tells comes after a bad row.
+// tells comes after a bad row. Rows that come before "columns" (the writer puts it
+// first, an editor may not) are kept as their texts until the columns are known.
 class SheetReader final : public nlohmann::json_sax<Json> {
 public:
+    // A row takes about 150 bytes; room for that many rows saves moving them all as
+    // the list grows.
+    explicit SheetReader(std::size_t bytes) { m_rows.reserve(std::min<std::size_t>(bytes / 128, kMaxRows)); }
+
     std::optional<ReadError> finish(std::string_view file, bool parsed, Sheet& sheet);
 
     bool null() override { return value(ValueType::Null, nullptr); }
@@ -104,7 +95,7 @@ public:
     bool end_array() override { return close(); }
     bool key(string_t& name) override
     {
-        m_key = std::move(name);
+        m_key = name;
         return true;
     }
     bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception&) override
@@ -114,19 +105,19 @@ public:
     }
 
 private:
-    enum class Frame { Sheet, Rows, Row, Results, Skipped };
+    enum class Frame { Sheet, Columns, Rows, Row, Skipped };
 
     bool number(bool wholeNonNegative, std::uint64_t v);
     bool value(ValueType type, std::string* text);
     bool open(ValueType type);
     bool close();
-    void wrongType(std::size_t row, std::string_view field, ValueType found, std::string_view expected);
-    void rowValue(ValueType type, std::string* text);
-    void resultValue(ValueType type, std::string* text);
+    void wrongType(std::size_t row, std::string field, ValueType found, std::string_view expected);
+    void cell(ValueType type, std::string* text);
+    void endRow();
+    void fill(Row& row, std::vector<std::string>& cells) const;
 
     std::vector<Frame> m_frames;
     std::string m_key;
-    bool m_rootSeen = false;
     bool m_rootIsObject = false;
     bool m_tooDeep = false;
     std::optional<std::size_t> m_parseErrorAt;
@@ -134,22 +125,32 @@ private:
     bool m_formatIsText = true;
     std::optional<std::uint64_t> m_version;
     std::optional<ValueType> m_versionWrongType;
-    bool m_rowsSeen = false;
     std::string m_profile{kDefaultProfileId};
+    // Where each cell of a row goes: a column of kColumnNames, or -1 (ignored).
+    std::vector<int> m_columns;
+    bool m_columnsSeen = false;
+    bool m_rowsSeen = false;
+    std::vector<std::string> m_cells;              // the row being read
+    std::vector<std::vector<std::string>> m_early; // rows read before the columns
     std::vector<Row> m_rows;
     std::size_t m_rowCount = 0;
-    std::optional<ReadError> m_error; // the first wrong type or missing key
+    std::optional<ReadError> m_error; // the first wrong type
+    struct BadCell {
+        std::size_t row;
+        std::size_t index;
+        ValueType type;
+    };
+    std::vector<BadCell> m_earlyBadCells; // cells that are not texts in rows read before the columns
 };
 
-void SheetReader::wrongType(
-    std::size_t row, std::string_view field, ValueType found, std::string_view expected)
+void SheetReader::wrongType(std::size_t row, std::string field, ValueType found, std::string_view expected)
 {
     if (m_error)
         return;
     ReadError error;
     error.kind = ReadErrorKind::WrongType;
     error.row = row;
-    error.field = field;
+    error.field = std::move(field);
     error.found = typeName(found);
     error.expected = expected;
     m_error = std::move(error);
@@ -158,10 +159,8 @@ void SheetReader::wrongType(
 bool SheetReader::number(bool wholeNonNegative, std::uint64_t v)
 {
     if (m_frames.size() == 1 && m_frames.back() == Frame::Sheet && m_key == "version") {
-        if (wholeNonNegative)
-            m_version = v;
-        else
-            m_version = 0; // a fraction or a negative number is no version of this format
+        // A fraction or a negative number is no version of this format.
+        m_version = wholeNonNegative ? v : 0;
         return true;
     }
     return value(ValueType::Number, nullptr);
@@ -169,10 +168,8 @@ bool SheetReader::number(bool wholeNonNegative, std::uint64_t v)
 
 bool SheetReader::value(ValueType type, std::string* text)
 {
-    if (m_frames.empty()) {
-        m_rootSeen = true; // a lone value: not a sheet
-        return true;
-    }
+    if (m_frames.empty())
+        return true; // a lone value: not a sheet
     switch (m_frames.back()) {
     case Frame::Sheet:
         if (m_key == "format") {
@@ -186,20 +183,26 @@ bool SheetReader::value(ValueType type, std::string* text)
                 m_profile = std::move(*text);
             else
                 wrongType(0, "profile", type, "text");
+        } else if (m_key == "columns") {
+            m_columnsSeen = true;
+            wrongType(0, "columns", type, "list");
         } else if (m_key == "rows") {
             m_rowsSeen = true;
             wrongType(0, "rows", type, "list");
         }
         break;
+    case Frame::Columns:
+        if (text)
+            m_columns.push_back(columnOf(*text));
+        else
+            wrongType(0, "columns", type, "text");
+        break;
     case Frame::Rows:
         ++m_rowCount;
-        wrongType(m_rowCount, "", type, "object");
+        wrongType(m_rowCount, "", type, "list");
         break;
     case Frame::Row:
-        rowValue(type, text);
-        break;
-    case Frame::Results:
-        resultValue(type, text);
+        cell(type, text);
         break;
     case Frame::Skipped:
         break;
@@ -207,39 +210,45 @@ bool SheetReader::value(ValueType type, std::string* text)
     return true;
 }
 
-void SheetReader::rowValue(ValueType type, std::string* text)
+void SheetReader::cell(ValueType type, std::string* text)
 {
-    const auto assign = [&](std::string& target) {
-        if (text)
-            target = std::move(*text);
-        else
-            wrongType(m_rowCount, m_key, type, "text");
-    };
-    if (m_key == "label") {
-        assign(m_rows.back().label);
+    if (text) {
+        m_cells.push_back(std::move(*text));
         return;
     }
-    for (const InputKey& input : kInputKeys) {
-        if (input.key == m_key) {
-            assign(m_rows.back().inputs.*input.member);
-            return;
-        }
-    }
-    if (m_key == "results")
-        wrongType(m_rowCount, m_key, type, "object");
+    // A cell of a column this version does not know may hold anything.
+    const std::size_t index = m_cells.size();
+    m_cells.emplace_back();
+    if (!m_columnsSeen)
+        m_earlyBadCells.push_back({m_rowCount, index, type});
+    else if (index < m_columns.size() && m_columns[index] >= 0)
+        wrongType(m_rowCount, std::string(kColumnNames[m_columns[index]]), type, "text");
 }
 
-void SheetReader::resultValue(ValueType type, std::string* text)
+void SheetReader::fill(Row& row, std::vector<std::string>& cells) const
 {
-    for (const ResultKey& result : kResultKeys) {
-        if (result.key == m_key) {
-            if (text)
-                (*m_rows.back().recorded).*result.member = std::move(*text);
-            else
-                wrongType(m_rowCount, m_key, type, "text");
-            return;
-        }
+    const std::size_t count = std::min(cells.size(), m_columns.size());
+    for (std::size_t i = 0; i < count; ++i) {
+        const int column = m_columns[i];
+        if (column == 0)
+            row.label = std::move(cells[i]);
+        else if (column == static_cast<int>(kResultColumn))
+            row.recordedLine = std::move(cells[i]);
+        else if (column > 0)
+            row.inputs.*kInputMembers[column - 1] = std::move(cells[i]);
     }
+}
+
+void SheetReader::endRow()
+{
+    // Past the limit, or after a bad row, rows are only counted.
+    if (!m_error && m_rowCount <= kMaxRows) {
+        if (m_columnsSeen)
+            fill(m_rows.emplace_back(), m_cells);
+        else
+            m_early.push_back(m_cells);
+    }
+    m_cells.clear();
 }
 
 bool SheetReader::open(ValueType type)
@@ -250,42 +259,32 @@ bool SheetReader::open(ValueType type)
     }
     Frame frame = Frame::Skipped;
     if (m_frames.empty()) {
-        m_rootSeen = true;
         m_rootIsObject = type == ValueType::Object;
         frame = m_rootIsObject ? Frame::Sheet : Frame::Skipped;
     } else {
         switch (m_frames.back()) {
         case Frame::Sheet:
-            if (m_key == "rows") {
+            if (m_key == "rows" && type == ValueType::List) {
                 m_rowsSeen = true;
-                if (type == ValueType::List)
-                    frame = Frame::Rows;
-                else
-                    wrongType(0, "rows", type, "list");
-            } else if (m_key == "format" || m_key == "version" || m_key == "profile") {
+                frame = Frame::Rows;
+            } else if (m_key == "columns" && type == ValueType::List) {
+                m_columnsSeen = true;
+                m_columns.clear();
+                frame = Frame::Columns;
+            } else {
                 value(type, nullptr);
             }
             break;
         case Frame::Rows:
             ++m_rowCount;
-            // Past the limit, or after a bad row, rows are only counted.
-            if (type != ValueType::Object)
-                wrongType(m_rowCount, "", type, "object");
-            else if (!m_error && m_rowCount <= kMaxRows) {
-                m_rows.emplace_back();
+            if (type == ValueType::List)
                 frame = Frame::Row;
-            }
+            else
+                wrongType(m_rowCount, "", type, "list");
             break;
+        case Frame::Columns:
         case Frame::Row:
-            if (m_key == "results" && type == ValueType::Object) {
-                m_rows.back().recorded.emplace();
-                frame = Frame::Results;
-            } else {
-                rowValue(type, nullptr);
-            }
-            break;
-        case Frame::Results:
-            resultValue(type, nullptr);
+            value(type, nullptr);
             break;
         case Frame::Skipped:
             break;
@@ -297,6 +296,8 @@ bool SheetReader::open(ValueType type)
 
 bool SheetReader::close()
 {
+    if (m_frames.back() == Frame::Row)
+        endRow();
     m_frames.pop_back();
     return true;
 }
@@ -341,20 +342,37 @@ std::optional<ReadError> SheetReader::finish(std::string_view file, bool parsed,
         error.number = m_rowCount;
         return error;
     }
+    // A wrong type in a row read before the columns counts once its column is known,
+    // unless a wrong type in an earlier row came first.
+    for (const BadCell& bad : m_earlyBadCells) {
+        if (m_error && m_error->row <= bad.row)
+            break;
+        if (bad.index < m_columns.size() && m_columns[bad.index] >= 0) {
+            m_error.reset();
+            wrongType(bad.row, std::string(kColumnNames[m_columns[bad.index]]), bad.type, "text");
+            break;
+        }
+    }
     if (m_error) {
         m_error->file = file;
         return m_error;
     }
-    if (!m_rowsSeen) {
-        error.kind = ReadErrorKind::MissingField;
-        error.field = "rows";
-        return error;
+    for (const char* key : {"columns", "rows"}) {
+        if (!(key == std::string_view("rows") ? m_rowsSeen : m_columnsSeen)) {
+            error.kind = ReadErrorKind::MissingField;
+            error.field = key;
+            return error;
+        }
     }
 
-    sheet = Sheet(std::move(m_profile));
-    sheet.reserve(m_rows.size());
-    for (Row& row : m_rows)
-        sheet.appendRow(std::move(row));
+    if (!m_early.empty()) {
+        std::vector<Row> rows(m_early.size());
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            fill(rows[i], m_early[i]);
+        std::move(m_rows.begin(), m_rows.end(), std::back_inserter(rows));
+        m_rows = std::move(rows);
+    }
+    sheet = Sheet(std::move(m_profile), std::move(m_rows));
     return std::nullopt;
 }
 
@@ -363,29 +381,29 @@ std::optional<ReadError> SheetReader::finish(std::string_view file, bool parsed,
 std::string writeSheetJson(const Sheet& sheet)
 {
     std::string out;
-    out.reserve(128 + sheet.size() * 400);
-    out += "{\n  ";
-    appendMember(out, "format", kFormatName);
-    out += ",\n  \"version\": " + std::to_string(kFormatVersion) + ",\n  ";
-    appendMember(out, "profile", sheet.profileId());
-    out += ",\n  \"rows\": [";
+    out.reserve(256 + sheet.size() * 160);
+    out += "{\n  \"format\": ";
+    appendString(out, kFormatName);
+    out += ",\n  \"version\": " + std::to_string(kFormatVersion) + ",\n  \"profile\": ";
+    appendString(out, sheet.profileId());
+    out += ",\n  \"columns\": [";
+    for (std::size_t c = 0; c < kColumnCount; ++c) {
+        out += c ? ", " : "";
+        appendString(out, kColumnNames[c]);
+    }
+    out += "],\n  \"rows\": [";
     bool first = true;
     for (const Row& row : sheet.rows()) {
-        out += first ? "\n    {" : ",\n    {";
+        out += first ? "\n    [" : ",\n    [";
         first = false;
-        appendMember(out, "label", row.label);
-        for (const InputKey& input : kInputKeys) {
+        appendString(out, row.label);
+        for (const auto member : kInputMembers) {
             out += ", ";
-            appendMember(out, input.key, row.inputs.*input.member);
+            appendString(out, row.inputs.*member);
         }
-        out += ", \"results\": {";
-        const char* separator = "";
-        for (const ResultKey& result : kResultKeys) {
-            out += separator;
-            separator = ", ";
-            appendMember(out, result.key, row.outcome.shown.*result.member);
-        }
-        out += "}}";
+        out += ", ";
+        appendString(out, row.outcome.shown.line);
+        out += ']';
     }
     out += first ? "]\n}\n" : "\n  ]\n}\n";
     return out;
@@ -394,7 +412,7 @@ std::string writeSheetJson(const Sheet& sheet)
 ReadResult parseSheetJson(std::string_view bytes, std::string_view file)
 {
     try {
-        SheetReader reader;
+        SheetReader reader(bytes.size());
         const bool parsed = Json::sax_parse(bytes.begin(), bytes.end(), &reader);
         Sheet sheet;
         if (auto error = reader.finish(file, parsed, sheet))

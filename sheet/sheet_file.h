@@ -10,17 +10,25 @@
 
 namespace sheet {
 
-// The sheet file (.pipecalc): UTF-8 JSON,
+// The sheet file (.pipecalc): UTF-8 JSON, a table of texts with one row a line,
 //
-//   {"format": "pipecalc-sheet", "version": 1, "profile": "indoor", "rows": [
-//     {"label": "1", "supplyTemperature": "95", "returnTemperature": "70", "load": "100",
-//      "flow": "3444.97607655502", "diameter": "0.068", "density": "983.25",
-//      "roughness": "0.0002", "length": "100", "coefficient": "1.5", "runCount": "双",
-//      "results": {"velocity": "0.27", "specificLoss": "13.64", "runLoss": "4.09",
-//                  "line": "V=0.27M/S   R=13.64Pa/M    P=4.09KPa"}}]}
+//   {
+//     "format": "pipecalc-sheet",
+//     "version": 1,
+//     "profile": "indoor",
+//     "columns": ["label", "supplyTemperature", "returnTemperature", "load", "flow", "diameter",
+//                 "density", "roughness", "length", "coefficient", "runCount", "result"],
+//     "rows": [
+//       ["1", "95", "70", "", "1000", "0.068", "983.25", "0.0002", "100", "1.5", "双",
+//        "V=0.08M/S   R=1.4Pa/M    P=0.42KPa"]
+//     ]
+//   }
 //
-// Every input is the text as typed; "results" are the results as the sheet showed
-// them when it was saved, kept for comparison on opening.
+// Every input is the text as typed; "result" is the result line the sheet showed when
+// it was saved ("" for a run that did not calculate), kept for comparison on opening.
+// "columns" names the cells of each row in order, so that the file says what it holds
+// without repeating the names on every row, which would more than double the bytes
+// to read.
 inline constexpr std::string_view kFormatName = "pipecalc-sheet";
 inline constexpr int kFormatVersion = 1;
 inline constexpr std::string_view kFileSuffix = ".pipecalc";
@@ -31,13 +39,14 @@ inline constexpr std::string_view kFileSuffix = ".pipecalc";
 std::string writeSheetJson(const Sheet& sheet);
 
 // Reads a sheet from the file's bytes; `file` names it in a refusal. Recalculates
-// every row (so Row::changed() tells which stored results differ). An input key left
-// out takes a new row's text (RowInputs), a row without "results" has none recorded,
-// and keys it does not know are ignored. Refuses, as a value and never by an
-// exception: text that is not JSON, JSON that is not a sheet, a newer format version,
-// a value of the wrong type (naming row and key), more than kMaxRows rows and
-// nesting deeper than any sheet has. Bytes beyond kMaxFileBytes are the caller's
-// business (readSheetFile refuses them before reading).
+// every row (so Row::changed() tells which stored result lines differ). A column
+// left out, or a row shorter than the columns, leaves those texts as a new row has
+// them (RowInputs; no recorded result), and keys, columns and cells it does not know
+// are ignored (a later version may add some), whatever their order. Refuses, as a
+// value and never by an exception: text that is not JSON, JSON that is not a sheet, a
+// newer format version, a value of the wrong type (naming row and column), more than
+// kMaxRows rows and nesting deeper than any sheet has. Bytes beyond kMaxFileBytes
+// are the caller's business (readSheetFile refuses them before reading).
 ReadResult parseSheetJson(std::string_view bytes, std::string_view file);
 
 // readFileBytes, then parseSheetJson.

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <random>
 #include <thread>
 
@@ -16,14 +17,14 @@
 
 namespace {
 
-// A sheet large enough (about a megabyte) that a kill often lands inside a save.
+// A sheet large enough (about four megabytes) that a kill often lands inside a save.
 sheet::Sheet bigSheet(const std::string& label)
 {
     sheet::Sheet s;
     s.reserve(1000);
     for (int i = 0; i < 1000; ++i) {
         sheet::Row row;
-        row.label = label + " " + std::to_string(i) + std::string(800, 'x');
+        row.label = label + " " + std::to_string(i) + std::string(4000, 'x');
         row.inputs.flow = std::to_string(500 + i);
         row.inputs.diameter = "0.068";
         s.appendRow(std::move(row));
@@ -38,12 +39,20 @@ TEST(AtomicSave, AFileLeftByAKilledSaveAlwaysOpens)
     const auto path = dir / "plan.pipecalc";
     const std::string first = sheet::writeSheetJson(bigSheet("first"));
     const std::string second = sheet::writeSheetJson(bigSheet("second"));
+    // Both versions open whole, so a file equal to either opens.
+    for (const std::string* version : {&first, &second}) {
+        const sheet::ReadResult read = sheet::parseSheetJson(*version, "version");
+        ASSERT_TRUE(read) << read.error().messageEn();
+        ASSERT_EQ(read.sheet().size(), 1000u);
+    }
     ASSERT_FALSE(sheet::saveFileAtomically(path, first));
 
+    // Kills at random moments, until enough of them have landed inside a save (a
+    // temporary file left behind shows it) for the test to mean something.
     std::mt19937 random(20261213);
-    std::uniform_int_distribution<int> delayUs(0, 30000);
+    std::uniform_int_distribution<int> delayUs(0, 20000);
     int killedMidSave = 0;
-    for (int round = 0; round < 30; ++round) {
+    for (int round = 0; round < 40 || (killedMidSave < 5 && round < 400); ++round) {
         const pid_t child = fork();
         ASSERT_NE(child, -1);
         if (child == 0) {
@@ -62,10 +71,7 @@ TEST(AtomicSave, AFileLeftByAKilledSaveAlwaysOpens)
         SCOPED_TRACE("round " + std::to_string(round));
         std::string bytes;
         ASSERT_FALSE(sheet::readFileBytes(path, bytes));
-        EXPECT_TRUE(bytes == first || bytes == second) << "a file of " << bytes.size() << " bytes";
-        const sheet::ReadResult read = sheet::readSheetFile(path);
-        ASSERT_TRUE(read) << read.error().messageEn();
-        EXPECT_EQ(read.sheet().size(), 1000u);
+        ASSERT_TRUE(bytes == first || bytes == second) << "a file of " << bytes.size() << " bytes";
 
         // What else the kill left behind is a temporary file beside it, never the sheet.
         for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
@@ -77,8 +83,9 @@ TEST(AtomicSave, AFileLeftByAKilledSaveAlwaysOpens)
             std::filesystem::remove(entry.path());
         }
     }
-    // The test shows something only if some kills landed inside a save.
-    EXPECT_GT(killedMidSave, 0);
+    EXPECT_GE(killedMidSave, 5);
+    std::printf("kills inside a save: %d\n", killedMidSave);
+    EXPECT_TRUE(sheet::readSheetFile(path));
 }
 #endif
 

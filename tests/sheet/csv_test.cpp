@@ -75,7 +75,7 @@ TEST(CsvReader, RoundTripKeepsLabelsAndInputsAsTyped)
         EXPECT_EQ(read.sheet().row(i).label, written.row(i).label);
         EXPECT_EQ(read.sheet().row(i).inputs, written.row(i).inputs);
         EXPECT_EQ(read.sheet().row(i).outcome.shown, written.row(i).outcome.shown);
-        EXPECT_FALSE(read.sheet().row(i).recorded);
+        EXPECT_FALSE(read.sheet().row(i).recordedLine);
     }
 }
 

@@ -15,9 +15,11 @@ namespace {
 
 using sheet::ReadErrorKind;
 
+// A sheet file with the columns most tests need.
 std::string sheetJson(const std::string& rows, const std::string& more = "")
 {
-    return R"({"format": "pipecalc-sheet", "version": 1)" + more + R"(, "rows": [)" + rows + "]}";
+    return R"({"format": "pipecalc-sheet", "version": 1, "columns": ["label", "flow", "diameter", "length", "result"])" +
+        more + R"(, "rows": [)" + rows + "]}";
 }
 
 void writeFile(const std::filesystem::path& path, const std::string& bytes)
@@ -49,7 +51,7 @@ TEST(SheetFile, RoundTripKeepsEveryTextAsTyped)
     expectSameRows(read.sheet(), written);
     EXPECT_EQ(read.sheet().changedRows(), 0u);
     for (const sheet::Row& row : read.sheet().rows())
-        EXPECT_EQ(row.recorded, row.outcome.shown);
+        EXPECT_EQ(row.recordedLine, row.outcome.shown.line);
     // Saving what was read gives the same file.
     EXPECT_EQ(sheet::writeSheetJson(read.sheet()), sheet::writeSheetJson(written));
 }
@@ -74,76 +76,90 @@ TEST(SheetFile, WritesOneRowALineWithTheResultsShown)
     row.inputs.diameter = "0.068";
     row.inputs.length = "100";
     s.appendRow(row);
-    EXPECT_EQ(sheet::writeSheetJson(s),
-        "{\n"
-        "  \"format\": \"pipecalc-sheet\",\n"
-        "  \"version\": 1,\n"
-        "  \"profile\": \"indoor\",\n"
-        "  \"rows\": [\n"
-        "    {\"label\": \"1\", \"supplyTemperature\": \"95\", \"returnTemperature\": \"70\", \"load\": "
-        "\"\", "
-        "\"flow\": \"1000\", \"diameter\": \"0.068\", \"density\": \"983.25\", \"roughness\": \"0.0002\", "
-        "\"length\": \"100\", \"coefficient\": \"1.5\", \"runCount\": \"双\", \"results\": {\"velocity\": "
-        "\"0.08\", \"specificLoss\": \"1.4\", \"runLoss\": \"0.42\", \"line\": \"V=0.08M/S   R=1.4Pa/M    "
-        "P=0.42KPa\"}}\n"
-        "  ]\n"
-        "}\n");
+    row.label = "2";
+    row.inputs.diameter = "0";
+    s.appendRow(row);
+    EXPECT_EQ(sheet::writeSheetJson(s), R"({
+  "format": "pipecalc-sheet",
+  "version": 1,
+  "profile": "indoor",
+  "columns": ["label", "supplyTemperature", "returnTemperature", "load", "flow", "diameter", "density", "roughness", "length", "coefficient", "runCount", "result"],
+  "rows": [
+    ["1", "95", "70", "", "1000", "0.068", "983.25", "0.0002", "100", "1.5", "双", "V=0.08M/S   R=1.4Pa/M    P=0.42KPa"],
+    ["2", "95", "70", "", "1000", "0", "983.25", "0.0002", "100", "1.5", "双", ""]
+  ]
+}
+)");
     EXPECT_EQ(sheet::writeSheetJson(sheet::Sheet("network-main")),
         "{\n  \"format\": \"pipecalc-sheet\",\n  \"version\": 1,\n  \"profile\": \"network-main\",\n"
+        "  \"columns\": [\"label\", \"supplyTemperature\", \"returnTemperature\", \"load\", \"flow\", "
+        "\"diameter\", \"density\", \"roughness\", \"length\", \"coefficient\", \"runCount\", \"result\"],\n"
         "  \"rows\": []\n}\n");
 }
 
 TEST(SheetFile, FlagsRowsWhoseStoredResultsDiffer)
 {
-    const std::string rows = R"({"flow": "1000", "diameter": "0.068", "length": "100",
-          "results": {"velocity": "0.08", "specificLoss": "1.4", "runLoss": "0.42",
-                      "line": "V=0.08M/S   R=1.4Pa/M    P=0.42KPa"}},
-        {"flow": "1000", "diameter": "0.068", "length": "100",
-          "results": {"velocity": "0.08", "specificLoss": "1.4", "runLoss": "0.5",
-                      "line": "V=0.08M/S   R=1.4Pa/M    P=0.5KPa"}},
-        {"flow": "1000", "diameter": "0", "results": {"line": "V=1M/S   R=1Pa/M    P=1KPa"}},
-        {"flow": "1000", "diameter": "0.068"})";
+    const std::string rows = R"(["", "1000", "0.068", "100", "V=0.08M/S   R=1.4Pa/M    P=0.42KPa"],
+        ["", "1000", "0.068", "100", "V=0.08M/S   R=1.4Pa/M    P=0.5KPa"],
+        ["", "1000", "0", "100", "V=1M/S   R=1Pa/M    P=1KPa"],
+        ["", "1000", "0.068", "100"],
+        ["", "1000", "0", "100", ""])";
     const sheet::ReadResult read = sheet::parseSheetJson(sheetJson(rows), "x.pipecalc");
     ASSERT_TRUE(read) << read.error().messageEn();
     const sheet::Sheet& s = read.sheet();
-    ASSERT_EQ(s.size(), 4u);
+    ASSERT_EQ(s.size(), 5u);
     EXPECT_FALSE(s.row(0).changed());
     EXPECT_TRUE(s.row(1).changed());
     EXPECT_EQ(s.row(1).outcome.shown.runLoss, "0.42"); // the sheet shows the recalculated result
     EXPECT_TRUE(s.row(2).changed());                   // it no longer calculates
-    EXPECT_FALSE(s.row(3).recorded);                   // nothing stored, nothing to compare
+    EXPECT_FALSE(s.row(3).recordedLine);               // nothing stored, nothing to compare
     EXPECT_FALSE(s.row(3).changed());
+    EXPECT_FALSE(s.row(4).changed()); // it did not calculate then either
     EXPECT_EQ(s.changedRows(), 2u);
 }
 
-TEST(SheetFile, IgnoresUnknownKeysAndFillsMissingInputs)
+TEST(SheetFile, IgnoresWhatItDoesNotKnowAndFillsMissingInputs)
 {
-    const std::string rows =
-        R"({"label": "a", "colour": [1, {"x": null}], "flow": "1000", "diameter": "0.068",
-          "results": {"note": 5, "line": ""}, "later": {"deep": [[[]]]}})";
-    const sheet::ReadResult read = sheet::parseSheetJson(
-        sheetJson(rows, R"(, "author": {"name": "张工"}, "profile": "network-main")"), "x");
-    ASSERT_TRUE(read) << read.error().messageEn();
-    const sheet::Sheet& s = read.sheet();
-    EXPECT_EQ(s.profileId(), "network-main");
-    ASSERT_EQ(s.size(), 1u);
     sheet::RowInputs expected;
     expected.flow = "1000";
     expected.diameter = "0.068";
-    EXPECT_EQ(s.row(0).inputs, expected);
-    EXPECT_EQ(s.row(0).label, "a");
-    EXPECT_TRUE(s.row(0).outcome.calculates());
-
-    // A byte-order mark some editors add is no reason to refuse.
-    EXPECT_TRUE(sheet::parseSheetJson("\xEF\xBB\xBF" + sheetJson(""), "x"));
+    const struct {
+        const char* name;
+        std::string json;
+    } rows[] = {
+        {"unknown-keys-columns-and-cells",
+            R"({"author": {"name": "张工", "list": [1, [2]]}, "format": "pipecalc-sheet", "version": 1,
+                "profile": "network-main", "columns": ["colour", "label", "flow", "diameter", "note"],
+                "rows": [[[1, {"x": null}], "a", "1000", "0.068", 5, "more", {}]], "later": true})"},
+        {"rows-before-columns",
+            R"({"rows": [["a", 7, "1000", "0.068"]], "format": "pipecalc-sheet", "profile": "network-main",
+                "columns": ["label", "colour", "flow", "diameter"], "version": 1})"},
+        {"byte-order-mark",
+            "\xEF\xBB\xBF" + sheetJson(R"(["a", "1000", "0.068"])", R"(, "profile": "network-main")")},
+        {"short-row-and-short-columns",
+            R"({"format": "pipecalc-sheet", "version": 1, "profile": "network-main",
+                "columns": ["label", "flow", "diameter"], "rows": [["a", "1000", "0.068", "100"]]})"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        const sheet::ReadResult read = sheet::parseSheetJson(r.json, "x");
+        ASSERT_TRUE(read) << read.error().messageEn();
+        const sheet::Sheet& s = read.sheet();
+        EXPECT_EQ(s.profileId(), "network-main");
+        ASSERT_EQ(s.size(), 1u);
+        EXPECT_EQ(s.row(0).label, "a");
+        EXPECT_EQ(s.row(0).inputs, expected);
+        EXPECT_FALSE(s.row(0).recordedLine);
+        EXPECT_TRUE(s.row(0).outcome.calculates());
+    }
 }
 
 TEST(SheetFile, RefusesWhatIsNotASheetItCanRead)
 {
     const std::string tooDeep = std::string(100000, '[') + std::string(100000, ']');
-    std::string tooManyRows = "{}";
+    std::string tooManyRows = "[]";
     for (std::size_t i = 1; i <= sheet::kMaxRows; ++i)
-        tooManyRows += ",{}";
+        tooManyRows += ",[]";
 
     const struct {
         const char* name;
@@ -156,8 +172,8 @@ TEST(SheetFile, RefusesWhatIsNotASheetItCanRead)
         {"empty-file", "", ReadErrorKind::NotJson, 0, "", 0},
         {"plain-text", "row 1: 95 70", ReadErrorKind::NotJson, 0, "", 0},
         {"cut-short", sheetJson("{}").substr(0, 40), ReadErrorKind::NotJson, 0, "", 40},
-        {"trailing-text", sheetJson("") + " x", ReadErrorKind::NotJson, 0, "", 55},
-        {"bad-utf8-in-text", sheetJson(R"({"label": "\xd6\xd0"})"), ReadErrorKind::NotJson, 0, "", 64},
+        {"trailing-text", sheetJson("") + " x", ReadErrorKind::NotJson, 0, "", 117},
+        {"bad-utf8-in-text", sheetJson("[\"\xd6\xd0\"]"), ReadErrorKind::NotJson, 0, "", 117},
         {"a-list", "[]", ReadErrorKind::NotASheet, 0, "", 0},
         {"a-number", "1", ReadErrorKind::NotASheet, 0, "", 0},
         {"no-format", R"({"version": 1, "rows": []})", ReadErrorKind::NotASheet, 0, "", 0},
@@ -180,19 +196,32 @@ TEST(SheetFile, RefusesWhatIsNotASheetItCanRead)
             ReadErrorKind::WrongType, 0, "version", 0},
         {"no-version", R"({"format": "pipecalc-sheet", "rows": []})", ReadErrorKind::MissingField, 0,
             "version", 0},
-        {"no-rows", R"({"format": "pipecalc-sheet", "version": 1})", ReadErrorKind::MissingField, 0, "rows",
-            0},
-        {"rows-not-a-list", R"({"format": "pipecalc-sheet", "version": 1, "rows": {}})",
+        {"no-columns", R"({"format": "pipecalc-sheet", "version": 1, "rows": []})",
+            ReadErrorKind::MissingField, 0, "columns", 0},
+        {"no-rows", R"({"format": "pipecalc-sheet", "version": 1, "columns": []})",
+            ReadErrorKind::MissingField, 0, "rows", 0},
+        {"rows-not-a-list", R"({"format": "pipecalc-sheet", "version": 1, "columns": [], "rows": {}})",
             ReadErrorKind::WrongType, 0, "rows", 0},
+        {"columns-not-a-list",
+            R"({"format": "pipecalc-sheet", "version": 1, "columns": "label", "rows": []})",
+            ReadErrorKind::WrongType, 0, "columns", 0},
+        {"column-name-not-text", R"({"format": "pipecalc-sheet", "version": 1, "columns": [1], "rows": []})",
+            ReadErrorKind::WrongType, 0, "columns", 0},
         {"profile-not-text", sheetJson("", R"(, "profile": 3)"), ReadErrorKind::WrongType, 0, "profile", 0},
-        {"row-not-an-object", sheetJson(R"({}, "95")"), ReadErrorKind::WrongType, 2, "", 0},
-        {"flow-a-number", sheetJson(R"({}, {}, {"flow": 1000})"), ReadErrorKind::WrongType, 3, "flow", 0},
-        {"label-null", sheetJson(R"({"label": null})"), ReadErrorKind::WrongType, 1, "label", 0},
-        {"first-bad-row-named", sheetJson(R"({"load": true}, {"length": []})"), ReadErrorKind::WrongType, 1,
-            "load", 0},
-        {"results-a-list", sheetJson(R"({"results": []})"), ReadErrorKind::WrongType, 1, "results", 0},
-        {"result-line-a-number", sheetJson(R"({"results": {"line": 0.42}})"), ReadErrorKind::WrongType, 1,
-            "line", 0},
+        {"row-not-a-list", sheetJson(R"([], "95")"), ReadErrorKind::WrongType, 2, "", 0},
+        {"row-an-object", sheetJson(R"({"flow": "1000"})"), ReadErrorKind::WrongType, 1, "", 0},
+        {"flow-a-number", sheetJson(R"([], [], ["", 1000])"), ReadErrorKind::WrongType, 3, "flow", 0},
+        {"label-null", sheetJson(R"([null])"), ReadErrorKind::WrongType, 1, "label", 0},
+        {"first-bad-row-named", sheetJson(R"(["", "", "", true], ["", []])"), ReadErrorKind::WrongType, 1,
+            "length", 0},
+        {"result-an-object", sheetJson(R"(["", "", "", "", {"line": ""}])"), ReadErrorKind::WrongType, 1,
+            "result", 0},
+        {"bad-cell-before-columns",
+            R"({"rows": [["a"], ["b", 5]], "format": "pipecalc-sheet", "version": 1, "columns": ["label", "flow"]})",
+            ReadErrorKind::WrongType, 2, "flow", 0},
+        {"earlier-bad-row-before-columns",
+            R"({"rows": [7, ["b", 5]], "format": "pipecalc-sheet", "version": 1, "columns": ["label", "flow"]})",
+            ReadErrorKind::WrongType, 1, "", 0},
         {"too-many-rows", sheetJson(tooManyRows), ReadErrorKind::TooManyRows, 0, "", sheet::kMaxRows + 1},
     };
     for (const auto& r : rows) {
@@ -221,12 +250,12 @@ TEST(SheetFile, RefusalsSayTheSameInChineseAndEnglish)
         const char* en;
         const char* zh;
     } rows[] = {
-        {"wrong-type-in-a-row", error(sheetJson(R"({}, {}, {"flow": 1000})")),
+        {"wrong-type-in-a-row", error(sheetJson(R"([], [], ["", 1000])")),
             R"(plan.pipecalc: row 3: "flow" is a number, expected a text)",
             "文件“plan.pipecalc”中第 3 行的“流量”(flow)应为文本，实为数值。"},
-        {"row-of-wrong-type", error(sheetJson(R"({}, "95")")),
-            "plan.pipecalc: row 2 is a text, expected an object",
-            "文件“plan.pipecalc”中第 2 行应为对象，实为文本。"},
+        {"row-of-wrong-type", error(sheetJson(R"([], "95")")),
+            "plan.pipecalc: row 2 is a text, expected a list",
+            "文件“plan.pipecalc”中第 2 行应为列表，实为文本。"},
         {"newer-format", error(R"({"format": "pipecalc-sheet", "version": 3, "rows": []})"),
             "plan.pipecalc: saved in sheet format version 3 by a newer pipecalc; this one reads version 1",
             "文件“plan.pipecalc”由较新版本的程序保存（格式版本 3），本程序只能打开格式版本 1 的计算表。"},
@@ -234,7 +263,7 @@ TEST(SheetFile, RefusalsSayTheSameInChineseAndEnglish)
             "文件“plan.pipecalc”不是计算表文件。"},
         {"not-json", error("{]"), "plan.pipecalc: not a sheet: not JSON (byte 1)",
             "文件“plan.pipecalc”不是计算表文件：第 1 字节处的内容无法识别。"},
-        {"missing-rows", error(R"({"format": "pipecalc-sheet", "version": 1})"),
+        {"missing-rows", error(R"({"format": "pipecalc-sheet", "version": 1, "columns": []})"),
             R"(plan.pipecalc: "rows" is missing)", "文件“plan.pipecalc”中缺少“行列表”(rows)。"},
     };
     for (const auto& r : rows) {

@@ -142,6 +142,27 @@ TEST(CalculateRow, NamesTheListedSizeAndJudgesItAgainstTheProfile)
     }
 }
 
+// Replays the example of sheet.h.
+TEST(ShownResults, TakesTheFiguresFromTheLine)
+{
+    const struct {
+        const char* name;
+        const char* line;
+        sheet::ShownResults shown;
+    } rows[] = {
+        {"result-line", "V=0.08M/S   R=1.4Pa/M    P=0.42KPa",
+            {"0.08", "1.4", "0.42", "V=0.08M/S   R=1.4Pa/M    P=0.42KPa"}},
+        {"negative-and-exponent", "V=-0.5M/S   R=1E-05Pa/M    P=0KPa",
+            {"-0.5", "1E-05", "0", "V=-0.5M/S   R=1E-05Pa/M    P=0KPa"}},
+        {"empty", "", {"", "", "", ""}},
+        {"not-a-result-line", "V=1", {"", "", "", "V=1"}},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        EXPECT_EQ(sheet::shownResults(r.line), r.shown);
+    }
+}
+
 TEST(Totals, AddLengthsAndTheLossesOfTheRowsThatCalculate)
 {
     EXPECT_DOUBLE_EQ(sheet::waterColumnMetres(9.80665), 1); // the header's example
@@ -222,18 +243,18 @@ TEST_F(SheetEdits, RecordedResultsThatDifferAreFlagged)
 {
     EXPECT_EQ(m_sheet.changedRows(), 0u); // nothing recorded yet
     sheet::Row taken = row("e", run("1000", "0.068"));
-    taken.recorded = sheet::ShownResults{"0.08", "1.4", "0.42", "V=0.08M/S   R=1.4Pa/M    P=0.42KPa"};
+    taken.recordedLine = "V=0.08M/S   R=1.4Pa/M    P=0.42KPa";
     m_sheet.appendRow(taken);
     EXPECT_FALSE(m_sheet.row(4).changed());
 
-    taken.recorded->line = "V=0.09M/S   R=1.4Pa/M    P=0.42KPa";
+    taken.recordedLine = "V=0.09M/S   R=1.4Pa/M    P=0.42KPa";
     m_sheet.replaceRow(4, taken);
     EXPECT_TRUE(m_sheet.row(4).changed());
     EXPECT_EQ(m_sheet.changedRows(), 1u);
 
     m_sheet.recordResults();
     EXPECT_EQ(m_sheet.changedRows(), 0u);
-    EXPECT_EQ(m_sheet.row(0).recorded, m_sheet.row(0).outcome.shown);
+    EXPECT_EQ(m_sheet.row(0).recordedLine, m_sheet.row(0).outcome.shown.line);
 }
 
 } // namespace
