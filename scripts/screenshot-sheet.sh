@@ -29,11 +29,12 @@ start_xvfb "$work" 1600x1200x24
 pids+=("$XVFB_PID")
 
 row() {
-    printf '{"label": "%s", "load": "%s", "flow": "%s", "diameter": "%s", "length": "%s", "coefficient": "%s"}' "$@"
+    printf '["%s", "%s", "%s", "%s", "%s", "%s"]' "$@"
 }
 sheet=$work/住宅楼供暖.pipecalc
 {
-    printf '{"format": "pipecalc-sheet", "version": 1, "profile": "indoor", "rows": [\n'
+    printf '{"format": "pipecalc-sheet", "version": 1, "profile": "indoor",\n'
+    printf ' "columns": ["label", "load", "flow", "diameter", "length", "coefficient"], "rows": [\n'
     row "1 总干管" 180 "" 0.068 42 2.5
     printf ',\n'
     row "2 干管" 120 "" 0.053 36 1.5

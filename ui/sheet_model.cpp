@@ -59,7 +59,7 @@ QString statusText(const sheet::Row& row)
 {
     QString status = qs(row.outcome.statusZh);
     if (row.changed())
-        status += QStringLiteral("（与保存的结果不同：%1）").arg(qs(row.recorded->line));
+        status += QStringLiteral("（与保存的结果不同：%1）").arg(qs(*row.recordedLine));
     return status;
 }
 

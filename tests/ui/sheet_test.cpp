@@ -404,9 +404,10 @@ void SheetTest::refusedFileKeepsTheSheet_data()
     QTest::newRow("not-a-sheet") << QByteArray(R"({"rows": []})") << QString();
     QTest::newRow("newer-format") << QByteArray(R"({"format": "pipecalc-sheet", "version": 99, "rows": []})")
                                   << QStringLiteral("99");
-    QTest::newRow("wrong-type") << QByteArray(
-                                       R"({"format": "pipecalc-sheet", "version": 1, "rows": [{"flow": 5}]})")
-                                << QStringLiteral("流量");
+    QTest::newRow("wrong-type")
+        << QByteArray(
+               R"({"format": "pipecalc-sheet", "version": 1, "columns": ["label", "flow"], "rows": [["1", 5]]})")
+        << QStringLiteral("流量");
 }
 
 void SheetTest::refusedFileKeepsTheSheet()
