@@ -76,7 +76,7 @@ MainWindow::MainWindow(QWidget* parent)
     m_form->installEventFilter(this);
     m_sheetEditor = new SheetEditor(m_form, this);
     // The sheet's shortcuts work before its menu and dock exist.
-    addActions(m_sheetEditor->rowActions());
+    addActions(m_sheetEditor->windowActions());
     connect(m_sheetEditor, &SheetEditor::titleChanged, this, &MainWindow::updateTitle);
     connect(m_sheetEditor, &SheetEditor::showRequested, this, [this] { showSheet(true); });
     if (auto* app = qobject_cast<Application*>(QCoreApplication::instance()))

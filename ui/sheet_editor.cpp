@@ -108,7 +108,11 @@ void SheetEditor::createActions()
         s->setSeparator(true);
         return s;
     };
+    // Delete and the moves act in the table only: elsewhere a key must never delete rows.
+    for (QAction* a : {remove, up, down})
+        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     m_rowActions = {add, replace, recall, separator(), remove, up, down, separator(), undo, redo};
+    m_windowActions = {add, replace, recall, undo, redo};
 
     QAction* fileNew = makeAction(QStringLiteral("新建(&N)"), "fileNewAction", QKeySequence::New);
     connect(fileNew, &QAction::triggered, this, &SheetEditor::newSheet);

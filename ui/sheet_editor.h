@@ -45,6 +45,8 @@ public:
     // sheetRedoAction; fileNewAction, fileOpenAction, fileSaveAction, fileSaveAsAction,
     // exportXlsxAction, exportCsvAction, exportPdfAction, printAction.
     QList<QAction*> rowActions() const { return m_rowActions; } // with separators, for menus
+    // Those whose keys work anywhere in the window, before the table exists too.
+    QList<QAction*> windowActions() const { return m_windowActions; }
     QAction* action(const char* objectName) const;
     QList<QAction*> fileActions() const { return m_fileActions; } // 新建 ... 另存为 (recent menu apart)
     QList<QAction*> exportActions() const { return m_exportActions; }
@@ -114,6 +116,7 @@ private:
     bool m_ownsRecovery = false;
 
     QList<QAction*> m_rowActions;
+    QList<QAction*> m_windowActions;
     QList<QAction*> m_fileActions;
     QList<QAction*> m_exportActions;
     QAction* m_print = nullptr;

@@ -273,6 +273,13 @@ void SheetTest::shortcutsWorkWhileTypingInTheForm()
     clearAndType(load, QStringLiteral("7"));
     QTest::keyClick(load, Qt::Key_L, Qt::ControlModifier);
     QCOMPARE(load->text(), QStringLiteral("50"));
+    // Delete in a field deletes text, never a row; in the table it deletes the row.
+    QTest::keyClick(load, Qt::Key_Delete);
+    QCOMPARE(window.sheetEditor()->model()->sheet().size(), std::size_t(1));
+    window.sheetDock()->view()->setFocus();
+    window.sheetDock()->selectRow(0);
+    QTest::keyClick(window.sheetDock()->view(), Qt::Key_Delete);
+    QVERIFY(window.sheetEditor()->model()->sheet().empty());
     prompt::setNextAnswer(QMessageBox::Discard);
 }
 
