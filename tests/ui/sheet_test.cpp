@@ -134,6 +134,8 @@ private slots:
     void closingAsksAboutUnsavedChanges();
     void recoveryFileIsWrittenAndOffered_data();
     void recoveryFileIsWrittenAndOffered();
+    void exportsWriteEachFormat_data();
+    void exportsWriteEachFormat();
     void pdfReportReadsBack();
 
 private:
@@ -529,6 +531,44 @@ void SheetTest::recoveryFileIsWrittenAndOffered()
         QVERIFY(window.sheetEditor()->model()->sheet().empty());
     }
     QVERIFY(!sheet_files::recoveryExists());
+}
+
+void SheetTest::exportsWriteEachFormat_data()
+{
+    QTest::addColumn<int>("format");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("start"); // the file's first bytes; empty: refused
+    QTest::newRow("csv") << int(SheetEditor::ExportFormat::Csv) << "out.csv"
+                         << QByteArray("\xef\xbb\xbf编号,");
+    QTest::newRow("xlsx") << int(SheetEditor::ExportFormat::Xlsx) << "out.xlsx" << QByteArray("PK");
+    QTest::newRow("pdf") << int(SheetEditor::ExportFormat::Pdf) << "out.pdf" << QByteArray("%PDF-");
+    QTest::newRow("csv-missing-folder")
+        << int(SheetEditor::ExportFormat::Csv) << "none/out.csv" << QByteArray();
+    QTest::newRow("pdf-missing-folder")
+        << int(SheetEditor::ExportFormat::Pdf) << "none/out.pdf" << QByteArray();
+}
+
+void SheetTest::exportsWriteEachFormat()
+{
+    QFETCH(int, format);
+    QFETCH(QString, name);
+    QFETCH(QByteArray, start);
+    MainWindow window;
+    window.show();
+    typeRun(window, {"100", "", "0.068", "", "10"});
+    trigger(window, "sheetAddAction");
+    const QString path = m_dir.filePath(name);
+    const QString error = window.sheetEditor()->exportTo(SheetEditor::ExportFormat(format), path);
+    if (start.isEmpty()) {
+        QVERIFY(error.contains(QFileInfo(path).fileName()));
+        QVERIFY(!QFileInfo::exists(path));
+    } else {
+        QCOMPARE(error, QString());
+        QVERIFY(readAll(path).startsWith(start));
+    }
+    // An export is no save: the sheet stays unsaved.
+    QVERIFY(window.sheetEditor()->isModified());
+    prompt::setNextAnswer(QMessageBox::Discard);
 }
 
 void SheetTest::pdfReportReadsBack()
