@@ -60,7 +60,7 @@ struct ReadError {
 
     // "plan.pipecalc: row 3: "flow" is a number, expected a text"
     std::string messageEn() const;
-    // "无法打开“plan.pipecalc”：第 3 行的“流量”(flow) 是数值，应为文本。"
+    // "文件“plan.pipecalc”中第 3 行的“流量”(flow)应为文本，实为数值。"
     std::string messageZh() const;
 };
 
@@ -70,7 +70,7 @@ struct WriteError {
     std::string systemMessage; // the system's or the writer library's words (English)
 
     std::string messageEn() const; // "plan.pipecalc: cannot save: No space left on device"
-    std::string messageZh() const; // "无法保存“plan.pipecalc”：No space left on device"
+    std::string messageZh() const; // "无法保存文件“plan.pipecalc”：No space left on device"
 };
 
 // A whole sheet, or why there is none. Never half a document.

@@ -5,7 +5,6 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <iterator>
 #include <new>
 #include <vector>
 
@@ -105,7 +104,9 @@ public:
     }
 
 private:
-    enum class Frame { Sheet, Columns, Rows, Row, Skipped };
+    // A row is a list of cells in the order of "columns" (as written), or an object
+    // naming its cells (as a person may write one).
+    enum class Frame { Sheet, Columns, Rows, Row, NamedRow, Skipped };
 
     bool number(bool wholeNonNegative, std::uint64_t v);
     bool value(ValueType type, std::string* text);
@@ -113,6 +114,8 @@ private:
     bool close();
     void wrongType(std::size_t row, std::string field, ValueType found, std::string_view expected);
     void cell(ValueType type, std::string* text);
+    void namedCell(ValueType type, std::string* text);
+    bool building() const { return !m_error && m_rowCount <= kMaxRows; }
     void endRow();
     void fill(Row& row, std::vector<std::string>& cells) const;
 
@@ -130,8 +133,10 @@ private:
     std::vector<int> m_columns;
     bool m_columnsSeen = false;
     bool m_rowsSeen = false;
-    std::vector<std::string> m_cells;              // the row being read
-    std::vector<std::vector<std::string>> m_early; // rows read before the columns
+    std::vector<std::string> m_cells; // the row being read
+    // Rows read before the columns: their place in m_rows and their cells.
+    std::vector<std::pair<std::size_t, std::vector<std::string>>> m_early;
+    bool m_listRows = false; // a row was a list, so the columns are needed
     std::vector<Row> m_rows;
     std::size_t m_rowCount = 0;
     std::optional<ReadError> m_error; // the first wrong type
@@ -204,10 +209,31 @@ bool SheetReader::value(ValueType type, std::string* text)
     case Frame::Row:
         cell(type, text);
         break;
+    case Frame::NamedRow:
+        namedCell(type, text);
+        break;
     case Frame::Skipped:
         break;
     }
     return true;
+}
+
+void SheetReader::namedCell(ValueType type, std::string* text)
+{
+    const int column = columnOf(m_key);
+    if (column < 0 || !building())
+        return;
+    if (!text) {
+        wrongType(m_rowCount, m_key, type, "text");
+        return;
+    }
+    Row& row = m_rows.back();
+    if (column == 0)
+        row.label = std::move(*text);
+    else if (column == static_cast<int>(kResultColumn))
+        row.recordedLine = std::move(*text);
+    else
+        row.inputs.*kInputMembers[column - 1] = std::move(*text);
 }
 
 void SheetReader::cell(ValueType type, std::string* text)
@@ -242,11 +268,12 @@ void SheetReader::fill(Row& row, std::vector<std::string>& cells) const
 void SheetReader::endRow()
 {
     // Past the limit, or after a bad row, rows are only counted.
-    if (!m_error && m_rowCount <= kMaxRows) {
+    if (building()) {
+        Row& row = m_rows.emplace_back();
         if (m_columnsSeen)
-            fill(m_rows.emplace_back(), m_cells);
+            fill(row, m_cells);
         else
-            m_early.push_back(m_cells);
+            m_early.emplace_back(m_rows.size() - 1, m_cells);
     }
     m_cells.clear();
 }
@@ -277,13 +304,18 @@ bool SheetReader::open(ValueType type)
             break;
         case Frame::Rows:
             ++m_rowCount;
-            if (type == ValueType::List)
+            if (type == ValueType::List) {
+                m_listRows = true;
                 frame = Frame::Row;
-            else
-                wrongType(m_rowCount, "", type, "list");
+            } else {
+                frame = Frame::NamedRow;
+                if (building())
+                    m_rows.emplace_back();
+            }
             break;
         case Frame::Columns:
         case Frame::Row:
+        case Frame::NamedRow:
             value(type, nullptr);
             break;
         case Frame::Skipped:
@@ -357,21 +389,14 @@ std::optional<ReadError> SheetReader::finish(std::string_view file, bool parsed,
         m_error->file = file;
         return m_error;
     }
-    for (const char* key : {"columns", "rows"}) {
-        if (!(key == std::string_view("rows") ? m_rowsSeen : m_columnsSeen)) {
-            error.kind = ReadErrorKind::MissingField;
-            error.field = key;
-            return error;
-        }
+    if (!m_rowsSeen || (m_listRows && !m_columnsSeen)) {
+        error.kind = ReadErrorKind::MissingField;
+        error.field = m_rowsSeen ? "columns" : "rows";
+        return error;
     }
 
-    if (!m_early.empty()) {
-        std::vector<Row> rows(m_early.size());
-        for (std::size_t i = 0; i < rows.size(); ++i)
-            fill(rows[i], m_early[i]);
-        std::move(m_rows.begin(), m_rows.end(), std::back_inserter(rows));
-        m_rows = std::move(rows);
-    }
+    for (auto& [index, cells] : m_early)
+        fill(m_rows[index], cells);
     sheet = Sheet(std::move(m_profile), std::move(m_rows));
     return std::nullopt;
 }

@@ -28,7 +28,8 @@ namespace sheet {
 // it was saved ("" for a run that did not calculate), kept for comparison on opening.
 // "columns" names the cells of each row in order, so that the file says what it holds
 // without repeating the names on every row, which would more than double the bytes
-// to read.
+// to read. A row may also be an object that names its cells, as a person writing a
+// file by hand may prefer: {"label": "1", "flow": "1000", "diameter": "0.068"}.
 inline constexpr std::string_view kFormatName = "pipecalc-sheet";
 inline constexpr int kFormatVersion = 1;
 inline constexpr std::string_view kFileSuffix = ".pipecalc";
