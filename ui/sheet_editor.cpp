@@ -349,6 +349,8 @@ bool SheetEditor::openFile(const QString& path)
         return false;
     sheet::ReadResult result = sheet_files::read(path, m_model->sheet().profileId());
     if (!result) {
+        if (result.error().kind == sheet::ReadErrorKind::NotFound)
+            sheet_files::removeRecentFile(path);
         prompt::warning(
             m_window, QStringLiteral("打开计算表"), QString::fromStdString(result.error().messageZh()));
         return false;

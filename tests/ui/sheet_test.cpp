@@ -409,6 +409,8 @@ void SheetTest::refusedFileKeepsTheSheet_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("reason"); // a part of the message
+    // No bytes: no file at all; it also leaves the recently opened files.
+    QTest::newRow("missing") << QByteArray() << QStringLiteral("不存在");
     QTest::newRow("not-json") << QByteArray("hello") << QString();
     QTest::newRow("not-a-sheet") << QByteArray(R"({"rows": []})") << QString();
     QTest::newRow("newer-format") << QByteArray(R"({"format": "pipecalc-sheet", "version": 99, "rows": []})")
@@ -431,7 +433,10 @@ void SheetTest::refusedFileKeepsTheSheet()
     trigger(window, "sheetAddAction");
     const Snapshot before = snapshot(window);
     const QString bad = m_dir.filePath("bad.pipecalc");
-    writeFile(bad, bytes);
+    QFile::remove(bad);
+    if (!bytes.isNull())
+        writeFile(bad, bytes);
+    sheet_files::addRecentFile(bad);
 
     // Asked first about the unsaved row (not saved), then told why the file is refused.
     prompt::setNextAnswer(QMessageBox::Discard);
@@ -441,6 +446,7 @@ void SheetTest::refusedFileKeepsTheSheet()
     QVERIFY(prompt::lastText().contains(reason));
     QVERIFY(snapshot(window) == before);
     QCOMPARE(window.windowTitle(), QStringLiteral("kept.pipecalc[*]"));
+    QCOMPARE(sheet_files::recentFiles().contains(QFileInfo(bad).absoluteFilePath()), !bytes.isNull());
     QVERIFY(window.isWindowModified());
     prompt::setNextAnswer(QMessageBox::Discard);
 }
