@@ -6,6 +6,7 @@
 #include "ui/help_dialog.h"
 #include "ui/sheet_dock.h"
 #include "ui/sheet_editor.h"
+#include "ui/sheet_model.h"
 
 #include <QAction>
 #include <QApplication>
@@ -83,6 +84,16 @@ MainWindow::MainWindow(QWidget* parent)
         connect(app, &Application::terminationRequested, this, [this] { m_terminating = true; });
     createMenus();
     restoreSettings();
+    // The sheet and the assistant judge against one profile: a new sheet takes the
+    // remembered one, and a sheet opened brings its own to the assistant.
+    m_sheetEditor->setProfile(m_profileId.toStdString());
+    connect(m_sheetEditor->model(), &QAbstractItemModel::modelReset, this, [this] {
+        const QString id = QString::fromStdString(m_sheetEditor->model()->sheet().profileId());
+        if (m_assistant)
+            m_assistant->setProfileId(id);
+        else
+            m_profileId = id;
+    });
 }
 
 MainWindow::~MainWindow()
@@ -166,8 +177,10 @@ AssistantDock* MainWindow::ensureAssistant()
         m_assistant->setFloating(true);
         m_assistant->restoreGeometry(m_floatingGeometry);
     }
-    connect(m_assistant, &AssistantDock::profileChanged, this,
-        [this] { m_profileId = m_assistant->profileId(); });
+    connect(m_assistant, &AssistantDock::profileChanged, this, [this] {
+        m_profileId = m_assistant->profileId();
+        m_sheetEditor->setProfile(m_profileId.toStdString());
+    });
     // The dock's own close button and the menu entry stay in step.
     connect(m_assistant->toggleViewAction(), &QAction::toggled, m_assistantAction, &QAction::setChecked);
     return m_assistant;

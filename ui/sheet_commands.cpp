@@ -70,6 +70,17 @@ void SetLabelCommand::redo() { m_label = m_model->setSheetLabel(m_index, std::mo
 
 void SetLabelCommand::undo() { redo(); }
 
+SetProfileCommand::SetProfileCommand(SheetModel* model, std::string profileId)
+    : QUndoCommand(QStringLiteral("更改限值标准"))
+    , m_model(model)
+    , m_profileId(std::move(profileId))
+{
+}
+
+void SetProfileCommand::redo() { m_profileId = m_model->setSheetProfile(std::move(m_profileId)); }
+
+void SetProfileCommand::undo() { redo(); }
+
 MoveRowCommand::MoveRowCommand(SheetModel* model, std::size_t from, std::size_t to)
     : QUndoCommand(to < from ? QStringLiteral("上移第 %1 行").arg(from + 1)
                              : QStringLiteral("下移第 %1 行").arg(from + 1))

@@ -69,6 +69,18 @@ private:
     std::string m_label;
 };
 
+// Judges every row against another limits profile.
+class SetProfileCommand : public QUndoCommand {
+public:
+    SetProfileCommand(SheetModel* model, std::string profileId);
+    void redo() override;
+    void undo() override;
+
+private:
+    SheetModel* m_model;
+    std::string m_profileId;
+};
+
 // Moves one row so that it ends up at `to`.
 class MoveRowCommand : public QUndoCommand {
 public:

@@ -1,5 +1,6 @@
 #include "ui/sheet_editor.h"
 
+#include "design/limits.h"
 #include "sheet/csv.h"
 #include "sheet/sheet_file.h"
 #include "ui/prompt.h"
@@ -305,6 +306,18 @@ void SheetEditor::moveSelected(int step)
     const std::size_t to = step < 0 ? from - 1 : from + 1;
     m_stack->push(new MoveRowCommand(m_model, from, to));
     m_dock->selectRow(to);
+}
+
+void SheetEditor::setProfile(const std::string& profileId)
+{
+    const auto profiles = design::builtinProfiles();
+    if (profileId == m_model->sheet().profileId() || !design::findProfile(profiles, profileId))
+        return;
+    if (m_model->sheet().empty() && m_path.isEmpty() && m_stack->count() == 0) {
+        m_model->setSheetProfile(profileId);
+        return;
+    }
+    m_stack->push(new SetProfileCommand(m_model, profileId));
 }
 
 void SheetEditor::setDocument(sheet::Sheet sheet, const QString& path, bool modified)

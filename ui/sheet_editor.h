@@ -64,6 +64,10 @@ public:
     void recall(std::size_t row);
     void deleteSelected();
     void moveSelected(int step);
+    // Judges the rows against a built-in limits profile (the one chosen in the design
+    // assistant): an edit of the sheet, undone like any other; an empty sheet never
+    // saved just takes it. Other ids (the assistant's custom profile) change nothing.
+    void setProfile(const std::string& profileId);
 
     // Each asks first when unsaved changes would be lost; false when the user
     // cancelled or the file was refused (with a message naming it; the sheet open

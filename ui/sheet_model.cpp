@@ -235,6 +235,16 @@ void SheetModel::moveSheetRow(std::size_t from, std::size_t to)
     emit sheetChanged();
 }
 
+std::string SheetModel::setSheetProfile(std::string profileId)
+{
+    std::string old = m_sheet.profileId();
+    m_sheet.setProfileId(std::move(profileId));
+    if (!m_sheet.empty())
+        emit dataChanged(index(0, Status), index(rowCount() - 1, Status));
+    emit sheetChanged();
+    return old;
+}
+
 void SheetModel::recordResults()
 {
     m_sheet.recordResults();

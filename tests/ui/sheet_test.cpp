@@ -1,5 +1,6 @@
 #include "sheet/sheet_file.h"
 #include "ui/appearance.h"
+#include "ui/assistant_dock.h"
 #include "ui/form1.h"
 #include "ui/main_window.h"
 #include "ui/prompt.h"
@@ -126,6 +127,7 @@ private slots:
     void replaceKeepsTheLabel();
     void shortcutsWorkWhileTypingInTheForm();
     void everyEditUndoesAndRedoes();
+    void sheetFollowsTheAssistantsProfile();
     void numericColumnsSortAsNumbers();
     void saveAndOpenRoundTrip();
     void refusedFileKeepsTheSheet_data();
@@ -346,6 +348,47 @@ void SheetTest::everyEditUndoesAndRedoes()
     QVERIFY(window.isWindowModified());
     prompt::setNextAnswer(QMessageBox::Discard);
     window.close();
+}
+
+void SheetTest::sheetFollowsTheAssistantsProfile()
+{
+    const QString path = m_dir.filePath("main.pipecalc");
+    {
+        MainWindow window;
+        window.show();
+        window.showAssistant(true);
+        // A large flow in a small pipe: over the indoor limits, within the network main's.
+        typeRun(window, {"180", "", "0.068", "", "40"});
+        trigger(window, "sheetAddAction");
+        const sheet::Sheet& sheet = window.sheetEditor()->model()->sheet();
+        QCOMPARE(sheet.profileId(), std::string("indoor"));
+        const std::string indoorStatus = sheet.row(0).outcome.statusZh;
+        QVERIFY(window.sheetEditor()->saveTo(path));
+
+        window.assistant()->setProfileId(QStringLiteral("network-main"));
+        QCOMPARE(sheet.profileId(), std::string("network-main"));
+        QVERIFY(window.isWindowModified());
+        QVERIFY(sheet.row(0).outcome.statusZh != indoorStatus);
+        window.sheetEditor()->action("sheetUndoAction")->trigger();
+        QCOMPARE(sheet.profileId(), std::string("indoor"));
+        QCOMPARE(sheet.row(0).outcome.statusZh, indoorStatus);
+        QVERIFY(!window.isWindowModified());
+        // The custom profile is the assistant's own: the sheet keeps its profile.
+        window.assistant()->setProfileId(QString::fromLatin1(AssistantDock::kCustomProfileId));
+        QCOMPARE(sheet.profileId(), std::string("indoor"));
+        window.assistant()->setProfileId(QStringLiteral("network-main"));
+        QVERIFY(window.sheetEditor()->save());
+        window.assistant()->setProfileId(QStringLiteral("indoor"));
+        prompt::setNextAnswer(QMessageBox::Discard);
+        QVERIFY(window.close());
+    }
+    // The assistant was left at indoor; the sheet opened brings its own profile to it.
+    MainWindow window;
+    window.show();
+    QVERIFY(window.sheetEditor()->openFile(path));
+    window.showAssistant(true);
+    QCOMPARE(window.assistant()->profileId(), QStringLiteral("network-main"));
+    QVERIFY(!window.isWindowModified());
 }
 
 void SheetTest::numericColumnsSortAsNumbers()
