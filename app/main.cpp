@@ -30,6 +30,8 @@ int main(int argc, char** argv)
     MainWindow window;
     window.show();
     window.sheetEditor()->offerRecovery();
+    // An answer meant for the offer never answers a later question.
+    prompt::clearAnswers();
     if (!parser.positionalArguments().isEmpty())
         window.sheetEditor()->openFile(parser.positionalArguments().front());
     return Application::exec();
