@@ -1,6 +1,10 @@
 #include "ui/appearance.h"
 #include "ui/application.h"
 #include "ui/main_window.h"
+#include "ui/prompt.h"
+#include "ui/sheet_editor.h"
+
+#include <QCommandLineParser>
 
 int main(int argc, char** argv)
 {
@@ -8,7 +12,27 @@ int main(int argc, char** argv)
     app.quitOnTerminationSignals();
     appearance::mapFontFamilies();
 
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Hot-water heating pipe calculator"));
+    parser.addHelpOption();
+    parser.addPositionalArgument(
+        QStringLiteral("FILE"), QStringLiteral("a calculation sheet (.pipecalc) to open"));
+    parser.process(app);
+
+    // Scripted runs (the recovery test) answer the offer to restore a sheet found
+    // in the recovery file: PIPECALC_RECOVERY_ANSWER=restore or discard.
+    const QString recoveryAnswer = qEnvironmentVariable("PIPECALC_RECOVERY_ANSWER");
+    if (recoveryAnswer == QLatin1String("restore"))
+        prompt::setNextAnswer(QMessageBox::Yes);
+    else if (recoveryAnswer == QLatin1String("discard"))
+        prompt::setNextAnswer(QMessageBox::No);
+
     MainWindow window;
     window.show();
+    window.sheetEditor()->offerRecovery();
+    // An answer meant for the offer never answers a later question.
+    prompt::clearAnswers();
+    if (!parser.positionalArguments().isEmpty())
+        window.sheetEditor()->openFile(parser.positionalArguments().front());
     return Application::exec();
 }

@@ -24,6 +24,8 @@ fuzz=(clang-14 libclang-rt-14-dev)
 build+=(libxlsxwriter-dev)
 test+=(python3-openpyxl)
 windows=(g++-mingw-w64-x86-64-posix wine64)
+# The sheet in the window: its PDF report read back, its MIME type checked when installed.
+test+=(poppler-utils shared-mime-info)
 
 [ $# -gt 0 ] || { sed -n '2,14p' "$0" | sed 's/^# \{0,1\}//' >&2; exit 2; }
 

@@ -37,3 +37,6 @@ printf '{"format": "pipecalc-sheet", "version": 1, "rows": [{"flow": "1000", "di
     >"$unpacked/plan.pipecalc"
 "$unpacked"/usr/bin/pipecalc-cli recompute "$unpacked/plan.pipecalc" --to "$unpacked/plan.xlsx"
 echo "== $deb: pipecalc-cli writes a workbook: $(file -b "$unpacked/plan.xlsx")"
+# A double click on a sheet opens it: the package carries the sheet's MIME type.
+dpkg-deb --contents "$deb" | grep -q ' \./usr/share/mime/packages/io\.github\.pipecalc\.PipeCalc\.xml$' \
+    || { echo "the package does not install the sheet's MIME type" >&2; exit 1; }

@@ -134,10 +134,13 @@ void Application::quitOnTerminationSignals()
     if (m_signalNotifier || !openSignalSocketPair())
         return;
     m_signalNotifier = new QSocketNotifier(g_signalReadFd, QSocketNotifier::Read, this);
-    connect(m_signalNotifier, &QSocketNotifier::activated, this, [] {
+    connect(m_signalNotifier, &QSocketNotifier::activated, this, [this] {
         // Everything waiting is read at once: several signals end the loop once.
         char bytes[64];
         while (::read(g_signalReadFd, bytes, sizeof bytes) > 0) { }
+        // What must outlive the program (the sheet's recovery file) is written now,
+        // before any window closes.
+        emit terminationRequested();
         closeAllWindows();
         quit();
     });

@@ -31,6 +31,11 @@ public:
     // closes its window and exits with status 0 instead of being killed.
     void quitOnTerminationSignals();
 
+signals:
+    // A termination signal arrived: emitted just before the windows are closed, so
+    // that they can keep what they hold without asking.
+    void terminationRequested();
+
 private:
     void reportUnexpected(const QString& message, bool endProgram);
 

@@ -1,12 +1,17 @@
 #include "ui/main_window.h"
 
+#include "ui/application.h"
 #include "ui/assistant_dock.h"
 #include "ui/form1.h"
 #include "ui/help_dialog.h"
+#include "ui/sheet_dock.h"
+#include "ui/sheet_editor.h"
+#include "ui/sheet_model.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QLayout>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -26,6 +31,7 @@ const QString kFloatingKey = QStringLiteral("assistant/floating");
 const QString kGeometryKey = QStringLiteral("assistant/geometry");
 const QString kProfileKey = QStringLiteral("assistant/profile");
 const QString kCustomKey = QStringLiteral("assistant/custom");
+const QString kSheetOpenKey = QStringLiteral("sheet/open");
 
 // The user's settings of this program: ~/.config/pipecalc/pipecalc.conf on Linux.
 std::unique_ptr<QSettings> openSettings()
@@ -69,21 +75,52 @@ MainWindow::MainWindow(QWidget* parent)
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     // The form's exit button closes the form; in this window that ends the program.
     m_form->installEventFilter(this);
+    m_sheetEditor = new SheetEditor(m_form, this);
+    // The sheet's shortcuts work before its menu and dock exist.
+    addActions(m_sheetEditor->windowActions());
+    connect(m_sheetEditor, &SheetEditor::titleChanged, this, &MainWindow::updateTitle);
+    connect(m_sheetEditor, &SheetEditor::showRequested, this, [this] { showSheet(true); });
+    if (auto* app = qobject_cast<Application*>(QCoreApplication::instance()))
+        connect(app, &Application::terminationRequested, this, [this] { m_terminating = true; });
     createMenus();
     restoreSettings();
+    // The sheet and the assistant judge against one profile: a new sheet takes the
+    // remembered one, and a sheet opened brings its own to the assistant.
+    m_sheetEditor->setProfile(m_profileId.toStdString());
+    connect(m_sheetEditor->model(), &QAbstractItemModel::modelReset, this, [this] {
+        const QString id = QString::fromStdString(m_sheetEditor->model()->sheet().profileId());
+        if (m_assistant)
+            m_assistant->setProfileId(id);
+        else
+            m_profileId = id;
+    });
 }
 
 MainWindow::~MainWindow()
 {
     // The assistant listens to the form's fields: it goes first.
     delete m_assistant;
+    delete m_sheetDock;
 }
 
 AssistantDock* MainWindow::assistant() const { return m_assistant; }
 
+SheetDock* MainWindow::sheetDock() const { return m_sheetDock; }
+
 void MainWindow::createMenus()
 {
     QMenu* file = menuBar()->addMenu(QStringLiteral("文件(&F)"));
+    const QList<QAction*> fileActions = m_sheetEditor->fileActions();
+    file->addActions(fileActions.mid(0, 2));
+    file->addMenu(m_sheetEditor->recentMenu());
+    file->addSeparator();
+    file->addActions(fileActions.mid(2));
+    file->addSeparator();
+    QMenu* exports = file->addMenu(QStringLiteral("导出(&E)"));
+    exports->setObjectName(QStringLiteral("exportMenu"));
+    exports->addActions(m_sheetEditor->exportActions());
+    file->addAction(m_sheetEditor->printAction());
+    file->addSeparator();
     QAction* quit = file->addAction(QStringLiteral("退出(&X)"));
     quit->setObjectName(QStringLiteral("quitAction"));
     quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
@@ -95,6 +132,11 @@ void MainWindow::createMenus()
     m_assistantAction->setCheckable(true);
     m_assistantAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
     connect(m_assistantAction, &QAction::triggered, this, &MainWindow::showAssistant);
+    m_sheetAction = view->addAction(QStringLiteral("计算表(&S)"));
+    m_sheetAction->setObjectName(QStringLiteral("sheetAction"));
+    m_sheetAction->setCheckable(true);
+    m_sheetAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
+    connect(m_sheetAction, &QAction::triggered, this, &MainWindow::showSheet);
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("帮助(&H)"));
     QAction* manual = help->addAction(QStringLiteral("使用说明(&M)"));
@@ -135,8 +177,10 @@ AssistantDock* MainWindow::ensureAssistant()
         m_assistant->setFloating(true);
         m_assistant->restoreGeometry(m_floatingGeometry);
     }
-    connect(m_assistant, &AssistantDock::profileChanged, this,
-        [this] { m_profileId = m_assistant->profileId(); });
+    connect(m_assistant, &AssistantDock::profileChanged, this, [this] {
+        m_profileId = m_assistant->profileId();
+        m_sheetEditor->setProfile(m_profileId.toStdString());
+    });
     // The dock's own close button and the menu entry stay in step.
     connect(m_assistant->toggleViewAction(), &QAction::toggled, m_assistantAction, &QAction::setChecked);
     return m_assistant;
@@ -149,6 +193,45 @@ void MainWindow::showAssistant(bool show)
     AssistantDock* dock = ensureAssistant();
     dock->setVisible(show);
     m_assistantAction->setChecked(show);
+}
+
+SheetDock* MainWindow::ensureSheet()
+{
+    if (m_sheetDock)
+        return m_sheetDock;
+    m_sheetDock = new SheetDock(m_sheetEditor->model(), m_sheetEditor->rowActions(), this);
+    m_sheetDock->hide();
+    addDockWidget(Qt::BottomDockWidgetArea, m_sheetDock);
+    m_sheetEditor->setDock(m_sheetDock);
+    connect(m_sheetDock->toggleViewAction(), &QAction::toggled, m_sheetAction, &QAction::setChecked);
+    // The sheet's menu joins the menu bar with the sheet, before 帮助.
+    m_sheetMenu = new QMenu(QStringLiteral("计算表(&S)"), this);
+    m_sheetMenu->setObjectName(QStringLiteral("sheetMenu"));
+    m_sheetMenu->addActions(m_sheetEditor->rowActions());
+    const QList<QAction*> menus = menuBar()->actions();
+    menuBar()->insertMenu(menus.isEmpty() ? nullptr : menus.back(), m_sheetMenu);
+    return m_sheetDock;
+}
+
+void MainWindow::showSheet(bool show)
+{
+    if (!show && !m_sheetDock)
+        return;
+    SheetDock* dock = ensureSheet();
+    dock->setVisible(show);
+    m_sheetAction->setChecked(show);
+}
+
+void MainWindow::updateTitle()
+{
+    // Without a file the window keeps the form's caption.
+    if (m_sheetEditor->filePath().isEmpty()) {
+        setWindowTitle(m_form->windowTitle());
+        setWindowModified(false);
+        return;
+    }
+    setWindowTitle(QFileInfo(m_sheetEditor->filePath()).fileName() + QStringLiteral("[*]"));
+    setWindowModified(m_sheetEditor->isModified());
 }
 
 void MainWindow::showHelp()
@@ -187,6 +270,8 @@ void MainWindow::restoreSettings()
     m_floatingGeometry = settings->value(kGeometryKey).toByteArray();
     if (flag(kOpenKey))
         showAssistant(true);
+    if (flag(kSheetOpenKey))
+        showSheet(true);
 }
 
 void MainWindow::saveSettings() const
@@ -199,6 +284,7 @@ void MainWindow::saveSettings() const
         return;
     const bool open = m_assistant && !m_assistant->isHidden();
     settings->setValue(kOpenKey, open);
+    settings->setValue(kSheetOpenKey, m_sheetDock && !m_sheetDock->isHidden());
     if (m_assistant) {
         settings->setValue(kAreaKey, int(dockWidgetArea(m_assistant)));
         settings->setValue(kFloatingKey, m_assistant->isFloating());
@@ -213,6 +299,12 @@ void MainWindow::saveSettings() const
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
+    // A session that ends asks nothing: the sheet goes to the recovery file.
+    if (!m_terminating && !m_sheetEditor->maybeClose()) {
+        event->ignore();
+        return;
+    }
+    m_sheetEditor->closed(m_terminating);
     saveSettings();
     QMainWindow::closeEvent(event);
 }

@@ -6,7 +6,10 @@
 class AssistantDock;
 class Form1;
 class QAction;
+class QMenu;
 class QSettings;
+class SheetDock;
+class SheetEditor;
 
 // The application window: the calculator form, unchanged and at its fixed size,
 // as the central widget; a menu bar above it; the design assistant as a dock
@@ -23,10 +26,16 @@ public:
     // The assistant, or nullptr while it has never been shown.
     AssistantDock* assistant() const;
     QAction* assistantAction() const { return m_assistantAction; }
+    // The calculation sheet: its document and actions, and its dock (nullptr while
+    // it has never been shown).
+    SheetEditor* sheetEditor() const { return m_sheetEditor; }
+    SheetDock* sheetDock() const;
+    QAction* sheetAction() const { return m_sheetAction; }
 
     void showAssistant(bool show);
     void showHelp();
     void showAbout();
+    void showSheet(bool show);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -35,6 +44,8 @@ protected:
 private:
     void createMenus();
     AssistantDock* ensureAssistant();
+    SheetDock* ensureSheet();
+    void updateTitle();
     void restoreSettings();
     void saveSettings() const;
 
@@ -46,4 +57,11 @@ private:
     Qt::DockWidgetArea m_area = Qt::RightDockWidgetArea;
     bool m_floating = false;
     QByteArray m_floatingGeometry;
+
+    SheetEditor* m_sheetEditor = nullptr;
+    QPointer<SheetDock> m_sheetDock;
+    QAction* m_sheetAction = nullptr;
+    QMenu* m_sheetMenu = nullptr;
+    // The session ends (SIGTERM, SIGHUP): close without asking, keep the sheet in the recovery file.
+    bool m_terminating = false;
 };

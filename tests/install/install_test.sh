@@ -29,10 +29,11 @@ bin=$prefix/bin/pipecalc
 desktop=$prefix/share/applications/$id.desktop
 metainfo=$prefix/share/metainfo/$id.metainfo.xml
 icons=$prefix/share/icons/hicolor
+mime=$prefix/share/mime/packages/$id.xml
 
 # Everything is there.
 [ -x "$bin" ] || fail "no executable $bin"
-for f in "$desktop" "$metainfo" "$icons/scalable/apps/$id.svg" \
+for f in "$desktop" "$metainfo" "$mime" "$icons/scalable/apps/$id.svg" \
          "$icons/16x16/apps/$id.png" "$icons/32x32/apps/$id.png"; do
     [ -s "$f" ] || fail "missing or empty: ${f#"$prefix"/}"
 done
@@ -72,7 +73,7 @@ esac
 # shows the installed icon; the metainfo describes this launcher and program,
 # and its newest release is this version.
 desktop_key() { sed -n "s/^$1=//p" "$desktop"; }
-[ "$(desktop_key Exec)" = pipecalc ] || fail "Exec is '$(desktop_key Exec)', not pipecalc"
+[ "$(desktop_key Exec)" = "pipecalc %f" ] || fail "Exec is '$(desktop_key Exec)', not 'pipecalc %f'"
 [ "$(desktop_key Icon)" = "$id" ] || fail "Icon is '$(desktop_key Icon)', not $id"
 metainfo_tag() { sed -n "s:.*<$1[^>]*>\([^<]*\)</$1>.*:\1:p" "$metainfo" | head -n 1; }
 [ "$(metainfo_tag id)" = "$id" ] || fail "metainfo id is '$(metainfo_tag id)', not $id"
@@ -80,6 +81,16 @@ metainfo_tag() { sed -n "s:.*<$1[^>]*>\([^<]*\)</$1>.*:\1:p" "$metainfo" | head 
 [ "$(metainfo_tag binary)" = pipecalc ] || fail "metainfo provides '$(metainfo_tag binary)', not pipecalc"
 release=$(sed -n 's/.*<release [^>]*version="\([^"]*\)".*/\1/p' "$metainfo" | head -n 1)
 [ "$release" = "$version" ] || fail "the newest release in the metainfo is '$release', the project is $version"
+
+# The launcher declares the sheet's type, the installed type names it and its
+# files, and the MIME database built from it finds a sheet by its name.
+mime_type=$(sed -n 's:.*<mime-type type="\([^"]*\)".*:\1:p' "$mime")
+[ "$(desktop_key MimeType)" = "$mime_type;" ] || fail "MimeType is '$(desktop_key MimeType)', the package installs '$mime_type'"
+grep -q '<glob pattern="\*\.pipecalc"/>' "$mime" || fail "the MIME type does not claim *.pipecalc"
+grep -q "<mediatype>$mime_type</mediatype>" "$metainfo" || fail "the metainfo does not name $mime_type"
+update-mime-database "$prefix/share/mime" || fail "update-mime-database rejects ${mime#"$prefix"/}"
+grep -q "^$mime_type:\*\.pipecalc$" "$prefix/share/mime/globs" \
+    || fail "the MIME database built from the package does not map *.pipecalc to $mime_type"
 
 # The installed program must not reach back into the build tree for libraries.
 if readelf -d "$bin" | grep -E '\((RPATH|RUNPATH)\)' | grep -qF "$build"; then

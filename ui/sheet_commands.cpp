@@ -1,0 +1,95 @@
+#include "ui/sheet_commands.h"
+
+#include "ui/sheet_model.h"
+
+#include <algorithm>
+
+InsertRowsCommand::InsertRowsCommand(
+    SheetModel* model, std::size_t index, std::vector<sheet::Row> rows, const QString& text)
+    : QUndoCommand(text)
+    , m_model(model)
+    , m_index(index)
+    , m_rows(std::move(rows))
+{
+}
+
+void InsertRowsCommand::redo() { m_model->insertSheetRows(m_index, m_rows); }
+
+void InsertRowsCommand::undo() { m_model->removeSheetRows(m_index, m_rows.size()); }
+
+RemoveRowsCommand::RemoveRowsCommand(SheetModel* model, std::vector<std::size_t> rows)
+    : QUndoCommand(QStringLiteral("删除 %1 行").arg(rows.size()))
+    , m_model(model)
+{
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    // Neighbouring rows go as one range, so deleting all of a long sheet is one move.
+    for (std::size_t i = 0; i < rows.size();) {
+        std::size_t j = i + 1;
+        while (j < rows.size() && rows[j] == rows[j - 1] + 1)
+            ++j;
+        m_ranges.push_back({rows[i], std::vector<sheet::Row>(j - i)});
+        i = j;
+    }
+}
+
+void RemoveRowsCommand::redo()
+{
+    // From the last range back, so the earlier indices stay valid.
+    for (auto it = m_ranges.rbegin(); it != m_ranges.rend(); ++it)
+        it->rows = m_model->removeSheetRows(it->first, it->rows.size());
+}
+
+void RemoveRowsCommand::undo()
+{
+    for (Range& range : m_ranges)
+        m_model->insertSheetRows(range.first, range.rows);
+}
+
+ReplaceRowCommand::ReplaceRowCommand(SheetModel* model, std::size_t index, sheet::Row row)
+    : QUndoCommand(QStringLiteral("替换第 %1 行").arg(index + 1))
+    , m_model(model)
+    , m_index(index)
+    , m_row(std::move(row))
+{
+}
+
+void ReplaceRowCommand::redo() { m_row = m_model->replaceSheetRow(m_index, std::move(m_row)); }
+
+void ReplaceRowCommand::undo() { redo(); }
+
+SetLabelCommand::SetLabelCommand(SheetModel* model, std::size_t index, std::string label)
+    : QUndoCommand(QStringLiteral("修改第 %1 行的编号").arg(index + 1))
+    , m_model(model)
+    , m_index(index)
+    , m_label(std::move(label))
+{
+}
+
+void SetLabelCommand::redo() { m_label = m_model->setSheetLabel(m_index, std::move(m_label)); }
+
+void SetLabelCommand::undo() { redo(); }
+
+SetProfileCommand::SetProfileCommand(SheetModel* model, std::string profileId)
+    : QUndoCommand(QStringLiteral("更改限值标准"))
+    , m_model(model)
+    , m_profileId(std::move(profileId))
+{
+}
+
+void SetProfileCommand::redo() { m_profileId = m_model->setSheetProfile(std::move(m_profileId)); }
+
+void SetProfileCommand::undo() { redo(); }
+
+MoveRowCommand::MoveRowCommand(SheetModel* model, std::size_t from, std::size_t to)
+    : QUndoCommand(to < from ? QStringLiteral("上移第 %1 行").arg(from + 1)
+                             : QStringLiteral("下移第 %1 行").arg(from + 1))
+    , m_model(model)
+    , m_from(from)
+    , m_to(to)
+{
+}
+
+void MoveRowCommand::redo() { m_model->moveSheetRow(m_from, m_to); }
+
+void MoveRowCommand::undo() { m_model->moveSheetRow(m_to, m_from); }

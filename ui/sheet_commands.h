@@ -1,0 +1,95 @@
+#pragma once
+
+#include "sheet/sheet.h"
+
+#include <QUndoCommand>
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+class SheetModel;
+
+// Every edit of the calculation sheet is one of these commands on the sheet's undo
+// stack; undoing one puts the sheet back exactly as it was, rows and order. Row
+// indices are the sheet's (not the sorted view's).
+
+// Inserts rows at an index (adding the form's run appends one).
+class InsertRowsCommand : public QUndoCommand {
+public:
+    InsertRowsCommand(
+        SheetModel* model, std::size_t index, std::vector<sheet::Row> rows, const QString& text);
+    void redo() override;
+    void undo() override;
+
+private:
+    SheetModel* m_model;
+    std::size_t m_index;
+    std::vector<sheet::Row> m_rows;
+};
+
+// Removes any set of rows.
+class RemoveRowsCommand : public QUndoCommand {
+public:
+    RemoveRowsCommand(SheetModel* model, std::vector<std::size_t> rows);
+    void redo() override;
+    void undo() override;
+
+private:
+    struct Range {
+        std::size_t first;
+        std::vector<sheet::Row> rows;
+    };
+    SheetModel* m_model;
+    std::vector<Range> m_ranges; // ascending, not touching
+};
+
+// Replaces one row's label and inputs (with the form's run).
+class ReplaceRowCommand : public QUndoCommand {
+public:
+    ReplaceRowCommand(SheetModel* model, std::size_t index, sheet::Row row);
+    void redo() override;
+    void undo() override;
+
+private:
+    SheetModel* m_model;
+    std::size_t m_index;
+    sheet::Row m_row; // the row the sheet does not hold at the moment
+};
+
+class SetLabelCommand : public QUndoCommand {
+public:
+    SetLabelCommand(SheetModel* model, std::size_t index, std::string label);
+    void redo() override;
+    void undo() override;
+
+private:
+    SheetModel* m_model;
+    std::size_t m_index;
+    std::string m_label;
+};
+
+// Judges every row against another limits profile.
+class SetProfileCommand : public QUndoCommand {
+public:
+    SetProfileCommand(SheetModel* model, std::string profileId);
+    void redo() override;
+    void undo() override;
+
+private:
+    SheetModel* m_model;
+    std::string m_profileId;
+};
+
+// Moves one row so that it ends up at `to`.
+class MoveRowCommand : public QUndoCommand {
+public:
+    MoveRowCommand(SheetModel* model, std::size_t from, std::size_t to);
+    void redo() override;
+    void undo() override;
+
+private:
+    SheetModel* m_model;
+    std::size_t m_from;
+    std::size_t m_to;
+};

@@ -1,0 +1,128 @@
+#include "ui/sheet_dock.h"
+
+#include "ui/sheet_model.h"
+
+#include <QAction>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QSortFilterProxyModel>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+SheetDock::SheetDock(SheetModel* model, const QList<QAction*>& contextActions, QWidget* parent)
+    : QDockWidget(QStringLiteral("计算表"), parent)
+    , m_model(model)
+    , m_proxy(new QSortFilterProxyModel(this))
+    , m_view(new QTableView)
+    , m_totals(new QLabel)
+{
+    setObjectName(QStringLiteral("sheetDock"));
+    setAllowedAreas(Qt::BottomDockWidgetArea | Qt::TopDockWidgetArea);
+
+    m_proxy->setObjectName(QStringLiteral("sheetProxy"));
+    m_proxy->setSourceModel(model);
+    m_proxy->setSortRole(SheetModel::kSortRole);
+    m_proxy->setSortCaseSensitivity(Qt::CaseInsensitive);
+
+    m_view->setObjectName(QStringLiteral("sheetView"));
+    m_view->setModel(m_proxy);
+    m_view->setSortingEnabled(true);
+    // Starts in the sheet's own order, not sorted by the first column.
+    m_view->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_view->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_view->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+        QAbstractItemView::AnyKeyPressed);
+    m_view->setAlternatingRowColors(true);
+    m_view->setWordWrap(false);
+    m_view->verticalHeader()->setDefaultSectionSize(m_view->fontMetrics().height() + 6);
+    // Fixed widths: sizing columns to their contents would read every row.
+    m_view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    QHeaderView* header = m_view->horizontalHeader();
+    header->setSectionResizeMode(QHeaderView::Interactive);
+    // Wide enough for the heading and a typical entry (in digits).
+    const int digit = m_view->fontMetrics().horizontalAdvance(QLatin1Char('0'));
+    const int typical[SheetModel::ColumnCount] = {10, 4, 4, 6, 17, 7, 5, 6, 6, 6, 4, 2, 5, 6, 6, 12};
+    for (int c = 0; c < SheetModel::ColumnCount; ++c) {
+        int heading = 0;
+        for (const QString& line : model->headerData(c, Qt::Horizontal).toString().split(QLatin1Char('\n')))
+            heading = std::max(heading, header->fontMetrics().horizontalAdvance(line));
+        header->resizeSection(c, std::max(heading + 12, typical[c] * digit + 10));
+    }
+    header->setStretchLastSection(true);
+    m_view->setContextMenuPolicy(Qt::ActionsContextMenu);
+    m_view->addActions(contextActions);
+
+    m_totals->setObjectName(QStringLiteral("sheetTotals"));
+    m_totals->setTextInteractionFlags(Qt::TextSelectableByMouse);
+
+    auto* contents = new QWidget;
+    auto* layout = new QVBoxLayout(contents);
+    layout->setContentsMargins(4, 2, 4, 4);
+    layout->setSpacing(2);
+    layout->addWidget(m_view);
+    layout->addWidget(m_totals);
+    contents->setMinimumHeight(230);
+    setWidget(contents);
+
+    connect(model, &SheetModel::sheetChanged, this, &SheetDock::updateTotals);
+    connect(model, &QAbstractItemModel::modelReset, this, &SheetDock::updateTotals);
+    connect(m_view, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
+        if (index.column() != SheetModel::Label)
+            emit rowActivated(std::size_t(m_proxy->mapToSource(index).row()));
+    });
+    updateTotals();
+}
+
+std::vector<std::size_t> SheetDock::selectedRows() const
+{
+    std::vector<std::size_t> rows;
+    for (const QModelIndex& index : m_view->selectionModel()->selectedRows())
+        rows.push_back(std::size_t(m_proxy->mapToSource(index).row()));
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+std::optional<std::size_t> SheetDock::currentRow() const
+{
+    const QModelIndex current = m_view->selectionModel()->currentIndex();
+    if (current.isValid() && m_view->selectionModel()->isRowSelected(current.row(), {}))
+        return std::size_t(m_proxy->mapToSource(current).row());
+    const auto rows = selectedRows();
+    if (rows.empty())
+        return std::nullopt;
+    return rows.front();
+}
+
+void SheetDock::selectRow(std::size_t row)
+{
+    const QModelIndex index = m_proxy->mapFromSource(m_model->index(int(row), 0));
+    if (!index.isValid())
+        return;
+    m_view->selectionModel()->setCurrentIndex(
+        index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    m_view->scrollTo(index);
+}
+
+void SheetDock::unsort()
+{
+    if (m_proxy->sortColumn() < 0)
+        return;
+    m_view->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    m_proxy->sort(-1);
+}
+
+void SheetDock::updateTotals()
+{
+    const sheet::Totals t = m_model->sheet().totals();
+    QString text = QStringLiteral("合计：%1 个管段　总管长 %2 m　总压力损失 %3 kPa（%4 mH₂O）")
+                       .arg(m_model->sheet().size())
+                       .arg(QString::number(t.lengthM, 'f', 2), QString::number(t.pressureLossKpa, 'f', 2),
+                           QString::number(t.waterColumnM, 'f', 3));
+    if (t.failedRows > 0)
+        text += QStringLiteral("　另有 %1 个管段未能计算，未计入").arg(t.failedRows);
+    m_totals->setText(text);
+}
