@@ -138,6 +138,12 @@ void MainWindow::createMenus()
     m_sheetAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
     connect(m_sheetAction, &QAction::triggered, this, &MainWindow::showSheet);
 
+    // The sheet's row actions are there from the start; the sheet's editor exists
+    // before its dock, which an action that needs it opens.
+    m_sheetMenu = menuBar()->addMenu(QStringLiteral("计算表(&S)"));
+    m_sheetMenu->setObjectName(QStringLiteral("sheetMenu"));
+    m_sheetMenu->addActions(m_sheetEditor->rowActions());
+
     QMenu* help = menuBar()->addMenu(QStringLiteral("帮助(&H)"));
     QAction* manual = help->addAction(QStringLiteral("使用说明(&M)"));
     manual->setObjectName(QStringLiteral("helpAction"));
@@ -204,12 +210,6 @@ SheetDock* MainWindow::ensureSheet()
     addDockWidget(Qt::BottomDockWidgetArea, m_sheetDock);
     m_sheetEditor->setDock(m_sheetDock);
     connect(m_sheetDock->toggleViewAction(), &QAction::toggled, m_sheetAction, &QAction::setChecked);
-    // The sheet's menu joins the menu bar with the sheet, before 帮助.
-    m_sheetMenu = new QMenu(QStringLiteral("计算表(&S)"), this);
-    m_sheetMenu->setObjectName(QStringLiteral("sheetMenu"));
-    m_sheetMenu->addActions(m_sheetEditor->rowActions());
-    const QList<QAction*> menus = menuBar()->actions();
-    menuBar()->insertMenu(menus.isEmpty() ? nullptr : menus.back(), m_sheetMenu);
     return m_sheetDock;
 }
 

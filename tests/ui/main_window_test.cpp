@@ -149,7 +149,7 @@ void MainWindowTest::startsAsTheFormWithAMenuBar()
     QStringList menus;
     for (QAction* a : window.menuBar()->actions())
         menus << a->text();
-    QCOMPARE(menus, QStringList({"文件(&F)", "视图(&V)", "帮助(&H)"}));
+    QCOMPARE(menus, QStringList({"文件(&F)", "视图(&V)", "计算表(&S)", "帮助(&H)"}));
     QCOMPARE(child<QAction>(&window, "quitAction")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q));
     QCOMPARE(child<QAction>(&window, "helpAction")->shortcut(), QKeySequence(Qt::Key_F1));
 
