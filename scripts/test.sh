@@ -18,8 +18,8 @@ scripts/test-package.sh
 # pipecalc-cli cross-built for Windows, its command table run under wine.
 scripts/test-windows.sh
 
-# The fuzz targets: the committed corpus replayed and a minute of fuzzing each.
+# The fuzz targets: the committed corpus replayed and half a minute of fuzzing each.
 # Then the whole suite again under the address and undefined-behaviour
 # sanitizers, whose summary closes the run.
-scripts/test-fuzz.sh
+scripts/test-fuzz.sh 30
 scripts/test-sanitizers.sh

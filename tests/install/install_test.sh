@@ -98,9 +98,12 @@ if readelf -d "$bin" | grep -E '\((RPATH|RUNPATH)\)' | grep -qF "$build"; then
 fi
 
 # The installed program starts and keeps running. Started from an empty folder,
-# so that it depends on nothing beside it.
+# so that it depends on nothing beside it, with settings and data folders of its
+# own, so that the user's are left alone.
 log=$prefix/run.log
-(cd "$prefix" && exec env QT_QPA_PLATFORM=offscreen "$bin") >"$log" 2>&1 &
+mkdir -p "$prefix/home/config" "$prefix/home/data"
+(cd "$prefix" && exec env QT_QPA_PLATFORM=offscreen XDG_CONFIG_HOME="$prefix/home/config" \
+    XDG_DATA_HOME="$prefix/home/data" "$bin") >"$log" 2>&1 &
 app_pid=$!
 sleep 1
 if ! kill -0 "$app_pid" 2>/dev/null; then
