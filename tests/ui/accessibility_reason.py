@@ -196,6 +196,9 @@ def main():
         os.environ.pop("WAYLAND_DISPLAY", None)
         # A private runtime directory: parallel runs do not share an accessibility bus.
         os.environ["XDG_RUNTIME_DIR"] = work
+        # Settings and data of its own: the user's are left alone.
+        os.environ["XDG_CONFIG_HOME"] = os.path.join(work, "config")
+        os.environ["XDG_DATA_HOME"] = os.path.join(work, "data")
         bus, address = start_with_fd(
             ["dbus-daemon", "--session", "--nofork"], lambda fd: [f"--print-address={fd}"])
         if not address:
