@@ -21,7 +21,8 @@ trap cleanup EXIT
 start_xvfb "$work" 1280x960x24
 pids+=("$XVFB_PID")
 
-"$program" &
+# Settings of its own: the picture shows the window as a first start does.
+XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" "$program" &
 pids+=($!)
 window=$(wait_for_window "${pids[-1]}" '^HEAT  PIPE LINES CALCULATION$' 30)
 timeout 10 xdotool windowfocus --sync "$window"
