@@ -6,7 +6,8 @@
 #   scripts/install-deps.sh build test ...   and what the tests need
 #
 # Purposes:
-#   build    compiler, CMake, Ninja, Qt and the fonts of the window's captions
+#   build    compiler, CMake, Ninja, Qt, the fonts of the window's captions, and the
+#            JSON and Excel libraries the sheet's files go through
 #   test     GoogleTest, Google Benchmark, the X server and tools the window tests
 #            drive it with, and clang-format for the format check
 #   package  what building and checking the Debian package needs
@@ -15,19 +16,17 @@
 set -euo pipefail
 
 build=(cmake g++ ninja-build pkg-config qt6-base-dev fonts-arphic-ukai fonts-wqy-microhei fonts-liberation
-    nlohmann-json3-dev)
+    nlohmann-json3-dev libxlsxwriter-dev)
 test=(libgtest-dev libbenchmark-dev xvfb xauth x11-utils xdotool xclip imagemagick libx11-dev time
-    clang-format-14 dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0)
+    clang-format-14
+    dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0 # the window read as a screen reader reads it
+    python3-openpyxl poppler-utils                      # the sheet's exports read back
+    shared-mime-info)                                   # the sheet's file type, checked when installed
 package=(desktop-file-utils appstream file dpkg-dev)
 fuzz=(clang-14 libclang-rt-14-dev)
-# The calculation sheet: its Excel export, and the export test's reader.
-build+=(libxlsxwriter-dev)
-test+=(python3-openpyxl)
 windows=(g++-mingw-w64-x86-64-posix wine64)
-# The sheet in the window: its PDF report read back, its MIME type checked when installed.
-test+=(poppler-utils shared-mime-info)
 
-[ $# -gt 0 ] || { sed -n '2,14p' "$0" | sed 's/^# \{0,1\}//' >&2; exit 2; }
+[ $# -gt 0 ] || { sed -n '2,/^[^#]/{/^#/s/^# \{0,1\}//p}' "$0" >&2; exit 2; }
 
 packages=()
 for purpose in "$@"; do
