@@ -1,3 +1,4 @@
+#include "tests/ui/typing.h"
 #include "ui/appearance.h"
 #include "ui/form1.h"
 
@@ -17,54 +18,15 @@
 
 namespace {
 
-const QString kStale = QStringLiteral("stale");
+using typing::clearAndType;
+using typing::typeText;
+using typing::WriteCounter;
+
+const QString kStale = typing::WriteCounter::kMarker;
 
 // The result line for a load of 100 kW with every other field as it starts,
 // but for a length of 100 m.
 const QString kLoad100Line = QStringLiteral("V=5M/S   R=32712.46Pa/M    P=9813.74KPa");
-
-// Counts the writes into a field that nothing reads (the result field): each
-// write is recorded and the field is put back to a marker at once, so that a
-// second, identical write shows too.
-class WriteCounter {
-public:
-    explicit WriteCounter(QLineEdit* field)
-        : m_field(field)
-    {
-        m_field->setText(kStale);
-        m_connection = QObject::connect(m_field, &QLineEdit::textChanged, [this](const QString& text) {
-            if (text == kStale)
-                return;
-            m_writes << text;
-            m_field->setText(kStale);
-        });
-    }
-    ~WriteCounter() { QObject::disconnect(m_connection); }
-    const QStringList& writes() const { return m_writes; }
-
-private:
-    QLineEdit* m_field;
-    QStringList m_writes;
-    QMetaObject::Connection m_connection;
-};
-
-void typeText(QWidget* widget, const QString& text)
-{
-    // Qt Test's key table is ASCII; other characters go as plain text events.
-    for (const QChar c : text) {
-        if (c.unicode() < 0x80)
-            QTest::keyClick(widget, c.toLatin1());
-        else
-            QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
-    }
-}
-
-void clearAndType(QWidget* widget, const QString& text)
-{
-    QTest::keyClick(widget, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(widget, Qt::Key_Delete);
-    typeText(widget, text);
-}
 
 } // namespace
 

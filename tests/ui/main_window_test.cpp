@@ -1,4 +1,5 @@
 #include "design/sizing.h"
+#include "tests/ui/typing.h"
 #include "ui/appearance.h"
 #include "ui/assistant_dock.h"
 #include "ui/form1.h"
@@ -27,56 +28,10 @@
 
 namespace {
 
-void typeText(QWidget* widget, const QString& text)
-{
-    for (const QChar c : text) {
-        if (c.unicode() < 0x80)
-            QTest::keyClick(widget, c.toLatin1());
-        else
-            QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
-    }
-}
-
-void clearAndType(QWidget* widget, const QString& text)
-{
-    QTest::keyClick(widget, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(widget, Qt::Key_Delete);
-    typeText(widget, text);
-}
-
-template <typename T>
-T* child(QWidget* window, const char* name)
-{
-    auto* w = window->findChild<T*>(QLatin1String(name));
-    if (!w)
-        qFatal("no child %s", name);
-    return w;
-}
-
-// Counts how often the result line is written, even with the same text: each
-// write is recorded and the line is put back to a marker at once.
-class LineWrites {
-public:
-    explicit LineWrites(QLineEdit* line)
-        : m_line(line)
-    {
-        m_line->setText(kMarker);
-        m_connection = QObject::connect(m_line, &QLineEdit::textChanged, [this](const QString& text) {
-            if (text == kMarker)
-                return;
-            m_writes << text;
-            m_line->setText(kMarker);
-        });
-    }
-    ~LineWrites() { QObject::disconnect(m_connection); }
-    const QStringList& writes() const { return m_writes; }
-
-private:
-    static inline const QString kMarker = QStringLiteral("marker");
-    QLineEdit* m_line;
-    QStringList m_writes;
-    QMetaObject::Connection m_connection;
-};
+using typing::child;
+using typing::clearAndType;
+using typing::typeText;
+using typing::WriteCounter;
 
 } // namespace
 
@@ -300,7 +255,7 @@ void MainWindowTest::activatingARowChoosesItOnce()
 
     auto* comD = child<QComboBox>(form, "ComD");
     QSignalSpy chosen(comD, &QComboBox::activated);
-    LineWrites writes(child<QLineEdit>(form, "txtr"));
+    WriteCounter writes(child<QLineEdit>(form, "txtr"));
     QTableView* view = dock->sizingView();
     const QModelIndex index = view->model()->index(row, SizingModel::Status);
     view->scrollTo(index);
@@ -375,7 +330,7 @@ void MainWindowTest::densityAtTheMeanTemperatureIsTypedIn()
     clearAndType(child<QLineEdit>(form, "Textf"), "1000");
     QCoreApplication::processEvents();
     auto* density = child<QLineEdit>(form, "Textr");
-    LineWrites writes(child<QLineEdit>(form, "txtr"));
+    WriteCounter writes(child<QLineEdit>(form, "txtr"));
     QTest::mouseClick(child<QPushButton>(window.assistant(), "useDensityButton"), Qt::LeftButton);
     // (95 + 70) / 2 = 82.5 degrees C.
     QCOMPARE(density->text(), QStringLiteral("970.317"));

@@ -1,4 +1,5 @@
 #include "sheet/sheet_file.h"
+#include "tests/ui/typing.h"
 #include "ui/appearance.h"
 #include "ui/assistant_dock.h"
 #include "ui/form1.h"
@@ -30,33 +31,11 @@
 
 namespace {
 
+using typing::child;
+using typing::clearAndType;
+using typing::typeText;
+
 const QString kCaption = QStringLiteral("HEAT  PIPE LINES CALCULATION");
-
-void typeText(QWidget* widget, const QString& text)
-{
-    for (const QChar c : text) {
-        if (c.unicode() < 0x80)
-            QTest::keyClick(widget, c.toLatin1());
-        else
-            QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
-    }
-}
-
-void clearAndType(QWidget* widget, const QString& text)
-{
-    QTest::keyClick(widget, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(widget, Qt::Key_Delete);
-    typeText(widget, text);
-}
-
-template <typename T>
-T* child(QWidget* window, const char* name)
-{
-    auto* w = window->findChild<T*>(QLatin1String(name));
-    if (!w)
-        qFatal("no child %s", name);
-    return w;
-}
 
 QLineEdit* field(MainWindow& w, const char* name) { return child<QLineEdit>(w.form(), name); }
 QLineEdit* boxEdit(MainWindow& w, const char* name) { return child<QComboBox>(w.form(), name)->lineEdit(); }

@@ -1,4 +1,5 @@
 #include "calc/pipe_hydraulics.h"
+#include "tests/ui/typing.h"
 #include "ui/appearance.h"
 #include "ui/form1.h"
 #include "ui/stale_marks.h"
@@ -14,6 +15,10 @@
 
 namespace {
 
+using typing::clearAndType;
+using typing::editOf;
+using typing::typeText;
+
 const QString kFlow100 = QStringLiteral("3444.97607655502");
 const QString kLoad100Line = QStringLiteral("V=5M/S   R=32712.46Pa/M    P=9813.74KPa");
 const QString kResultOutOfDate = QStringLiteral("本栏结果按先前的输入算出，与当前输入不符：");
@@ -22,32 +27,6 @@ const QString kFlowOutOfDate = QStringLiteral("本栏流量按先前的输入算
 // Every control a designer types into, by object name.
 const char* const kInputs[] = {
     "Textt1", "Textt2", "Textload1", "Textf", "ComD", "Textr", "textk", "Textlen", "Textr1", "Comll"};
-
-void typeText(QWidget* widget, const QString& text)
-{
-    // Qt Test's key table is ASCII; other characters go as plain text events.
-    for (const QChar c : text) {
-        if (c.unicode() < 0x80)
-            QTest::keyClick(widget, c.toLatin1());
-        else
-            QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
-    }
-}
-
-QLineEdit* editOf(QWidget* control)
-{
-    if (auto* box = qobject_cast<QComboBox*>(control))
-        return box->lineEdit();
-    return qobject_cast<QLineEdit*>(control);
-}
-
-void clearAndType(QWidget* control, const QString& text)
-{
-    QLineEdit* edit = editOf(control);
-    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(edit, Qt::Key_Delete);
-    typeText(edit, text);
-}
 
 QString textOf(QWidget* control) { return editOf(control)->text(); }
 
