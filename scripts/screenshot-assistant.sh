@@ -13,17 +13,8 @@ program=${1:-build/app-release/app/pipecalc}
 prefix=${2:-docs/assistant}
 [ -x "$program" ] || { echo "build it first: cmake --build --preset app-release" >&2; exit 1; }
 
-work=$(mktemp -d)
-pids=()
-cleanup() {
-    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null || true; sleep 0.2; done
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
 . scripts/xvfb.sh
-start_xvfb "$work" 2400x1600x24
-pids+=("$XVFB_PID")
+start_screen 2400x1600x24
 
 for scale in 1 2; do
     rm -rf "$work/config"

@@ -16,17 +16,8 @@ for tool in Xvfb xdotool import pdftoppm; do
     command -v "$tool" >/dev/null || { echo "missing $tool (scripts/install-deps.sh build test)" >&2; exit 1; }
 done
 
-work=$(mktemp -d)
-pids=()
-cleanup() {
-    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null || true; sleep 0.2; done
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
 . scripts/xvfb.sh
-start_xvfb "$work" 1600x1200x24
-pids+=("$XVFB_PID")
+start_screen 1600x1200x24
 
 row() {
     printf '["%s", "%s", "%s", "%s", "%s", "%s"]' "$@"

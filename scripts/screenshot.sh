@@ -8,18 +8,8 @@ program=${1:-build/app-release/app/pipecalc}
 output=${2:-docs/screenshot.png}
 [ -x "$program" ] || { echo "build it first: scripts/run.sh, or cmake --build --preset app-release" >&2; exit 1; }
 
-work=$(mktemp -d)
-pids=()
-cleanup() {
-    # The program first, then its X server.
-    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null || true; sleep 0.2; done
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
 . scripts/xvfb.sh
-start_xvfb "$work" 1280x960x24
-pids+=("$XVFB_PID")
+start_screen 1280x960x24
 
 # Settings of its own: the picture shows the window as a first start does.
 XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" "$program" &

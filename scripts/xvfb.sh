@@ -42,3 +42,24 @@ wait_for_window() {
     echo "no window named '$caption' appeared within $seconds s" >&2
     return 1
 }
+
+# Sourced too: start_screen [SCREEN]
+# For a script that shows the program on a screen of its own: a temporary folder
+# ($work), a private Xvfb, and a trap that on exit ends every process whose id the
+# script added to $pids (the last started first, the X server last) and removes
+# the folder.
+start_screen() {
+    work=$(mktemp -d)
+    pids=()
+    trap end_screen EXIT
+    start_xvfb "$work" "${1:-1024x768x24}"
+    pids+=("$XVFB_PID")
+}
+
+end_screen() {
+    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
+        kill "${pids[i]}" 2>/dev/null || true
+        sleep 0.2
+    done
+    rm -rf "$work"
+}
