@@ -1,8 +1,8 @@
-#include "ui/appearance.h"
 #include "ui/application.h"
+#include "ui/form/appearance.h"
 #include "ui/main_window.h"
 #include "ui/prompt.h"
-#include "ui/sheet_editor.h"
+#include "ui/sheet/sheet_editor.h"
 
 #include <QCommandLineParser>
 

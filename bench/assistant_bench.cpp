@@ -8,7 +8,7 @@
 // repaints.
 
 #include "bench/qt_bench.h"
-#include "ui/assistant_dock.h"
+#include "ui/assistant/assistant_dock.h"
 #include "ui/main_window.h"
 
 #include <QApplication>

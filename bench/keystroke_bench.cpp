@@ -7,8 +7,8 @@
 
 #include "bench/pipe_cases.h"
 #include "bench/qt_bench.h"
-#include "ui/appearance.h"
-#include "ui/form1.h"
+#include "ui/form/appearance.h"
+#include "ui/form/form1.h"
 
 #include <QApplication>
 #include <QByteArray>

@@ -4,8 +4,8 @@
 // Nothing is recalculated in any of these: each row's outcome is kept in the sheet.
 
 #include "bench/qt_bench.h"
-#include "ui/sheet_dock.h"
-#include "ui/sheet_model.h"
+#include "ui/sheet/sheet_dock.h"
+#include "ui/sheet/sheet_model.h"
 
 #include <QCoreApplication>
 #include <QScrollBar>

@@ -1,12 +1,12 @@
 #include "ui/main_window.h"
 
 #include "ui/application.h"
-#include "ui/assistant_dock.h"
-#include "ui/form1.h"
+#include "ui/assistant/assistant_dock.h"
+#include "ui/form/form1.h"
 #include "ui/help_dialog.h"
-#include "ui/sheet_dock.h"
-#include "ui/sheet_editor.h"
-#include "ui/sheet_model.h"
+#include "ui/sheet/sheet_dock.h"
+#include "ui/sheet/sheet_editor.h"
+#include "ui/sheet/sheet_model.h"
 
 #include <QAction>
 #include <QApplication>

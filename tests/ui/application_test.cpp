@@ -1,6 +1,6 @@
 #include "calc/calc_failure.h"
 #include "ui/application.h"
-#include "ui/form1.h"
+#include "ui/form/form1.h"
 
 #include <QApplication>
 #include <QDir>

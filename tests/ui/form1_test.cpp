@@ -1,6 +1,6 @@
 #include "tests/ui/typing.h"
-#include "ui/appearance.h"
-#include "ui/form1.h"
+#include "ui/form/appearance.h"
+#include "ui/form/form1.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

@@ -1,11 +1,11 @@
 #include "design/sizing.h"
 #include "tests/ui/typing.h"
-#include "ui/appearance.h"
-#include "ui/assistant_dock.h"
-#include "ui/form1.h"
+#include "ui/assistant/assistant_dock.h"
+#include "ui/assistant/sizing_model.h"
+#include "ui/form/appearance.h"
+#include "ui/form/form1.h"
 #include "ui/help_dialog.h"
 #include "ui/main_window.h"
-#include "ui/sizing_model.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,15 +1,15 @@
 #include "sheet/sheet_file.h"
 #include "tests/ui/typing.h"
-#include "ui/appearance.h"
-#include "ui/assistant_dock.h"
-#include "ui/form1.h"
+#include "ui/assistant/assistant_dock.h"
+#include "ui/form/appearance.h"
+#include "ui/form/form1.h"
 #include "ui/main_window.h"
 #include "ui/prompt.h"
-#include "ui/sheet_dock.h"
-#include "ui/sheet_editor.h"
-#include "ui/sheet_files.h"
-#include "ui/sheet_model.h"
-#include "ui/sheet_report.h"
+#include "ui/sheet/sheet_dock.h"
+#include "ui/sheet/sheet_editor.h"
+#include "ui/sheet/sheet_model.h"
+#include "ui/sheet/sheet_report.h"
+#include "ui/sheet/window_files.h"
 
 #include <QAction>
 #include <QApplication>
@@ -136,7 +136,7 @@ void SheetTest::initTestCase()
 void SheetTest::init()
 {
     prompt::clearAnswers();
-    QFile::remove(sheet_files::recoveryPath());
+    QFile::remove(window_files::recoveryPath());
     QDir(m_dir.filePath("config")).removeRecursively();
 }
 
@@ -412,7 +412,7 @@ void SheetTest::saveAndOpenRoundTrip()
         QVERIFY(window.sheetEditor()->saveTo(path));
         QCOMPARE(window.windowTitle(), QStringLiteral("plan.pipecalc[*]"));
         QVERIFY(!window.isWindowModified());
-        QVERIFY(!sheet_files::recoveryExists());
+        QVERIFY(!window_files::recoveryExists());
         window.close();
     }
     MainWindow window;
@@ -422,7 +422,7 @@ void SheetTest::saveAndOpenRoundTrip()
     QCOMPARE(window.sheetEditor()->model()->sheet().changedRows(), std::size_t(0));
     QCOMPARE(window.windowTitle(), QStringLiteral("plan.pipecalc[*]"));
     QVERIFY(!window.isWindowModified());
-    QCOMPARE(sheet_files::recentFiles().value(0), QFileInfo(path).absoluteFilePath());
+    QCOMPARE(window_files::recentFiles().value(0), QFileInfo(path).absoluteFilePath());
     QVERIFY(window.sheetEditor()->newSheet());
     QCOMPARE(window.windowTitle(), kCaption);
 }
@@ -458,7 +458,7 @@ void SheetTest::refusedFileKeepsTheSheet()
     QFile::remove(bad);
     if (!bytes.isNull())
         writeFile(bad, bytes);
-    sheet_files::addRecentFile(bad);
+    window_files::addRecentFile(bad);
 
     // Asked first about the unsaved row (not saved), then told why the file is refused.
     prompt::setNextAnswer(QMessageBox::Discard);
@@ -468,7 +468,7 @@ void SheetTest::refusedFileKeepsTheSheet()
     QVERIFY(prompt::lastText().contains(reason));
     QVERIFY(snapshot(window) == before);
     QCOMPARE(window.windowTitle(), QStringLiteral("kept.pipecalc[*]"));
-    QCOMPARE(sheet_files::recentFiles().contains(QFileInfo(bad).absoluteFilePath()), !bytes.isNull());
+    QCOMPARE(window_files::recentFiles().contains(QFileInfo(bad).absoluteFilePath()), !bytes.isNull());
     QVERIFY(window.isWindowModified());
     prompt::setNextAnswer(QMessageBox::Discard);
 }
@@ -532,15 +532,15 @@ void SheetTest::recoveryFileIsWrittenAndOffered()
         trigger(window, "sheetAddAction");
         trigger(window, "sheetAddAction");
         lost = snapshot(window);
-        QVERIFY(!sheet_files::recoveryExists());
+        QVERIFY(!window_files::recoveryExists());
         // Within two seconds of the change.
-        QTRY_VERIFY_WITH_TIMEOUT(sheet_files::recoveryExists(), 2000);
-        const sheet::ReadResult kept = sheet::readSheetFile(sheet_files::recoveryPath().toStdString());
+        QTRY_VERIFY_WITH_TIMEOUT(window_files::recoveryExists(), 2000);
+        const sheet::ReadResult kept = sheet::readSheetFile(window_files::recoveryPath().toStdString());
         QVERIFY(kept.ok());
         QCOMPARE(kept.sheet().size(), std::size_t(2));
         // The window goes without closing, as when the program is killed.
     }
-    QVERIFY(sheet_files::recoveryExists());
+    QVERIFY(window_files::recoveryExists());
     MainWindow window;
     window.show();
     prompt::setNextAnswer(restore ? QMessageBox::Yes : QMessageBox::No);
@@ -550,7 +550,7 @@ void SheetTest::recoveryFileIsWrittenAndOffered()
         QVERIFY(snapshot(window) == lost);
         QVERIFY(window.sheetEditor()->isModified());
         QCOMPARE(window.windowTitle(), kCaption);
-        QVERIFY(sheet_files::recoveryExists());
+        QVERIFY(window_files::recoveryExists());
         // Undoing to the clean state is impossible: the restored sheet was never saved.
         QVERIFY(!window.sheetEditor()->undoStack()->canUndo());
         prompt::setNextAnswer(QMessageBox::Discard);
@@ -558,7 +558,7 @@ void SheetTest::recoveryFileIsWrittenAndOffered()
     } else {
         QVERIFY(window.sheetEditor()->model()->sheet().empty());
     }
-    QVERIFY(!sheet_files::recoveryExists());
+    QVERIFY(!window_files::recoveryExists());
 }
 
 void SheetTest::exportsWriteEachFormat_data()

@@ -1,8 +1,8 @@
 #include "calc/pipe_hydraulics.h"
 #include "tests/ui/typing.h"
-#include "ui/appearance.h"
-#include "ui/form1.h"
-#include "ui/stale_marks.h"
+#include "ui/form/appearance.h"
+#include "ui/form/form1.h"
+#include "ui/form/stale_marks.h"
 
 #include <QApplication>
 #include <QComboBox>

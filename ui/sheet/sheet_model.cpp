@@ -1,7 +1,7 @@
-#include "ui/sheet_model.h"
+#include "ui/sheet/sheet_model.h"
 
 #include "sheet/csv.h"
-#include "ui/sheet_commands.h"
+#include "ui/sheet/sheet_commands.h"
 
 #include <QBrush>
 #include <QColor>

@@ -1,11 +1,11 @@
-#include "ui/assistant_dock.h"
+#include "ui/assistant/assistant_dock.h"
 
 #include "calc/calc_failure.h"
 #include "calc/design_flow.h"
 #include "calc/failure_reason.h"
 #include "calc/number_text.h"
 #include "design/sizing.h"
-#include "ui/sizing_model.h"
+#include "ui/assistant/sizing_model.h"
 
 #include <QComboBox>
 #include <QDoubleSpinBox>

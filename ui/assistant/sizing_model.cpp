@@ -1,4 +1,4 @@
-#include "ui/sizing_model.h"
+#include "ui/assistant/sizing_model.h"
 
 #include "calc/number_text.h"
 #include "calc/pipe_hydraulics.h"

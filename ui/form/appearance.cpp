@@ -1,4 +1,4 @@
-#include "ui/appearance.h"
+#include "ui/form/appearance.h"
 
 #include <QFont>
 #include <QStringList>

@@ -1,6 +1,6 @@
-#include "ui/sheet_commands.h"
+#include "ui/sheet/sheet_commands.h"
 
-#include "ui/sheet_model.h"
+#include "ui/sheet/sheet_model.h"
 
 #include <algorithm>
 

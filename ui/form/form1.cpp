@@ -1,11 +1,11 @@
-#include "ui/form1.h"
+#include "ui/form/form1.h"
 
 #include "calc/calc_failure.h"
 #include "calc/design_flow.h"
 #include "calc/pipe_hydraulics.h"
-#include "ui/appearance.h"
-#include "ui/stale_marks.h"
-#include "ui/vector_state.h"
+#include "ui/form/appearance.h"
+#include "ui/form/stale_marks.h"
+#include "ui/form/vector_state.h"
 
 #include <QComboBox>
 #include <QIcon>

@@ -1,14 +1,14 @@
-#include "ui/sheet_editor.h"
+#include "ui/sheet/sheet_editor.h"
 
 #include "design/limits.h"
 #include "sheet/csv.h"
 #include "sheet/sheet_file.h"
 #include "ui/prompt.h"
-#include "ui/sheet_commands.h"
-#include "ui/sheet_dock.h"
-#include "ui/sheet_files.h"
-#include "ui/sheet_model.h"
-#include "ui/sheet_report.h"
+#include "ui/sheet/sheet_commands.h"
+#include "ui/sheet/sheet_dock.h"
+#include "ui/sheet/sheet_model.h"
+#include "ui/sheet/sheet_report.h"
+#include "ui/sheet/window_files.h"
 
 #ifdef PIPECALC_HAVE_XLSX
 #include "sheet/xlsx_export.h"
@@ -148,7 +148,7 @@ void SheetEditor::createActions()
 void SheetEditor::fillRecentMenu()
 {
     m_recentMenu->clear();
-    const QStringList files = sheet_files::recentFiles();
+    const QStringList files = window_files::recentFiles();
     if (files.isEmpty()) {
         m_recentMenu->addAction(QStringLiteral("（无）"))->setEnabled(false);
         return;
@@ -360,10 +360,10 @@ bool SheetEditor::openFile(const QString& path)
 {
     if (!maybeSave(QStringLiteral("打开计算表")))
         return false;
-    sheet::ReadResult result = sheet_files::read(path, m_model->sheet().profileId());
+    sheet::ReadResult result = window_files::read(path, m_model->sheet().profileId());
     if (!result) {
         if (result.error().kind == sheet::ReadErrorKind::NotFound)
-            sheet_files::removeRecentFile(path);
+            window_files::removeRecentFile(path);
         prompt::warning(
             m_window, QStringLiteral("打开计算表"), QString::fromStdString(result.error().messageZh()));
         return false;
@@ -373,7 +373,7 @@ bool SheetEditor::openFile(const QString& path)
     setDocument(
         std::move(result).sheet(), imported ? QString() : QFileInfo(path).absoluteFilePath(), imported);
     if (!imported)
-        sheet_files::addRecentFile(path);
+        window_files::addRecentFile(path);
     emit showRequested();
     return true;
 }
@@ -413,7 +413,7 @@ bool SheetEditor::saveTo(const QString& path)
     m_model->recordResults();
     m_path = QFileInfo(path).absoluteFilePath();
     m_stack->setClean();
-    sheet_files::addRecentFile(m_path);
+    window_files::addRecentFile(m_path);
     dropRecovery();
     emit titleChanged();
     return true;
@@ -493,7 +493,7 @@ void SheetEditor::dropRecovery()
 {
     // Another session's file (one still running, say) is left alone.
     if (m_ownsRecovery)
-        sheet_files::removeRecovery();
+        window_files::removeRecovery();
     m_ownsRecovery = false;
 }
 
@@ -505,17 +505,17 @@ void SheetEditor::updateRecovery()
         return;
     }
     m_ownsRecovery = true;
-    const QString error = sheet_files::writeRecovery(m_model->sheet());
+    const QString error = window_files::writeRecovery(m_model->sheet());
     if (!error.isEmpty())
         qWarning("recovery file not written: %s", qUtf8Printable(error));
 }
 
 void SheetEditor::offerRecovery()
 {
-    if (!sheet_files::recoveryExists())
+    if (!window_files::recoveryExists())
         return;
     sheet::ReadResult result =
-        sheet_files::read(sheet_files::recoveryPath(), std::string(sheet::kDefaultProfileId));
+        window_files::read(window_files::recoveryPath(), std::string(sheet::kDefaultProfileId));
     if (!result) {
         qWarning("recovery file not read: %s", result.error().messageEn().c_str());
         m_ownsRecovery = true;

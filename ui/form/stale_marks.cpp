@@ -1,4 +1,4 @@
-#include "ui/stale_marks.h"
+#include "ui/form/stale_marks.h"
 
 #include "calc/failure_reason.h"
 

@@ -8,7 +8,7 @@
 
 // The sheet's files as the window reads and writes them: a sheet or a CSV file
 // opened, the recovery file, and the list of recently opened sheets.
-namespace sheet_files {
+namespace window_files {
 
 // Reads a sheet file, or a CSV file (by its .csv suffix) as a new sheet's rows.
 sheet::ReadResult read(const QString& path, const std::string& profileId);
@@ -26,4 +26,4 @@ QStringList recentFiles();
 void addRecentFile(const QString& path);
 void removeRecentFile(const QString& path);
 
-} // namespace sheet_files
+} // namespace window_files

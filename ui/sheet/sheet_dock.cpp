@@ -1,6 +1,6 @@
-#include "ui/sheet_dock.h"
+#include "ui/sheet/sheet_dock.h"
 
-#include "ui/sheet_model.h"
+#include "ui/sheet/sheet_model.h"
 
 #include <QAction>
 #include <QHeaderView>

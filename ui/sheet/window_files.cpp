@@ -1,4 +1,4 @@
-#include "ui/sheet_files.h"
+#include "ui/sheet/window_files.h"
 
 #include "sheet/csv.h"
 #include "sheet/sheet_file.h"
@@ -25,7 +25,7 @@ std::unique_ptr<QSettings> settings()
 
 } // namespace
 
-namespace sheet_files {
+namespace window_files {
 
 sheet::ReadResult read(const QString& path, const std::string& profileId)
 {
@@ -77,4 +77,4 @@ void removeRecentFile(const QString& path)
     settings()->setValue(kRecentKey, files);
 }
 
-} // namespace sheet_files
+} // namespace window_files

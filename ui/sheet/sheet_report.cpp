@@ -1,4 +1,4 @@
-#include "ui/sheet_report.h"
+#include "ui/sheet/sheet_report.h"
 
 #include "design/limits.h"
 #include "sheet/csv.h"

@@ -12,7 +12,7 @@ class QUndoStack;
 // The calculation sheet as a table: one row a pipe run, the columns of the sheet's
 // CSV (label, inputs as typed, nominal size, results as the result line shows them,
 // status). The model owns the document; every change a user makes goes through the
-// undo stack's commands (ui/sheet_commands.h), which call the editing functions
+// undo stack's commands (ui/sheet/sheet_commands.h), which call the editing functions
 // below. Only the label is edited in the table itself, and that edit is pushed as a
 // command too. Nothing is recalculated when a cell is painted: each row's outcome is
 // computed once, when the row enters the sheet.
