@@ -7,6 +7,7 @@
 
 #include <xlsxwriter.h>
 
+#include <cerrno>
 #include <cmath>
 #include <string>
 
@@ -153,11 +154,15 @@ std::optional<WriteError> saveXlsxFile(const Sheet& sheet, const std::filesystem
     if (!workbook)
         return WriteError{pathText(path), "cannot start the workbook"};
     Writer(workbook).write(sheet);
+    errno = 0;
     const lxw_error result = workbook_close(workbook);
     if (result != LXW_NO_ERROR) {
+        // The library names the step that failed; where it failed to create the file,
+        // errno still holds the system's cause.
+        const int cause = result == LXW_ERROR_CREATING_XLSX_FILE ? errno : 0;
         std::error_code ec;
         std::filesystem::remove(temporary, ec);
-        return WriteError{pathText(path), lxw_strerror(result)};
+        return WriteError{pathText(path), lxw_strerror(result), cause};
     }
     return replaceWithTemporary(temporary, path);
 }

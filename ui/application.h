@@ -4,7 +4,9 @@
 
 #include <functional>
 
+class QLocale;
 class QSocketNotifier;
+class QTranslator;
 
 // The calculator's application object. It is the last line of defence: an
 // exception that no handler caught would otherwise leave Qt's event loop and end
@@ -31,6 +33,14 @@ public:
     // closes its window and exits with status 0 instead of being killed.
     void quitOnTerminationSignals();
 
+    // Loads Qt's own translations (its dialogs, buttons and context menus) for the
+    // locale: traditional Chinese for a Chinese locale in that script, simplified
+    // Chinese for any other locale, since every other text of the window is. Returns
+    // the file loaded, or an empty text when there is none (the dialogs then stay in
+    // English). A second call replaces the first one's translations.
+    //   zh_TW, zh_HK -> ".../qtbase_zh_TW.qm"; zh_CN, en_US, de_DE -> ".../qtbase_zh_CN.qm"
+    QString loadQtTranslations(const QLocale& locale);
+
 signals:
     // A termination signal arrived: emitted just before the windows are closed, so
     // that they can keep what they hold without asking.
@@ -40,5 +50,6 @@ private:
     void reportUnexpected(const QString& message, bool endProgram);
 
     FailureReporter m_reporter;
+    QTranslator* m_qtTranslator = nullptr;
     QSocketNotifier* m_signalNotifier = nullptr;
 };

@@ -2,16 +2,19 @@
 
 #include "design/limits.h"
 #include "sheet/csv.h"
+#include "sheet/file_io.h"
 
+#include <QBuffer>
 #include <QFileInfo>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPagedPaintDevice>
 #include <QPdfWriter>
-#include <QSaveFile>
 #include <QTextDocument>
 
+#include <filesystem>
 #include <iterator>
+#include <string_view>
 
 namespace {
 
@@ -105,18 +108,22 @@ void render(
 
 QString writePdf(const sheet::Sheet& sheet, const QString& fileName, const QString& pdfPath)
 {
-    QSaveFile file(pdfPath);
-    if (!file.open(QIODevice::WriteOnly))
-        return file.errorString();
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
     {
-        QPdfWriter writer(&file);
+        QPdfWriter writer(&buffer);
         writer.setTitle(kTitle);
         writer.setCreator(QStringLiteral("pipecalc"));
         writer.setResolution(300);
         render(sheet, fileName, QDateTime::currentDateTime(), &writer);
     }
-    if (!file.commit())
-        return file.errorString();
+    // Through the sheet's own safe save: the old file survives a failure, and the
+    // reason comes in the words every other file of the program uses.
+    const QByteArray& bytes = buffer.data();
+    const auto error = sheet::saveFileAtomically(std::filesystem::path(pdfPath.toStdU16String()),
+        std::string_view(bytes.constData(), std::size_t(bytes.size())));
+    if (error)
+        return QString::fromStdString(sheet::systemReasonZh(error->systemError, error->systemMessage));
     return {};
 }
 
