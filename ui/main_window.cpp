@@ -15,8 +15,11 @@
 #include <QLayout>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QResizeEvent>
+#include <QScreen>
 #include <QSettings>
 
+#include <algorithm>
 #include <memory>
 
 #ifndef PIPECALC_VERSION
@@ -32,6 +35,13 @@ const QString kGeometryKey = QStringLiteral("assistant/geometry");
 const QString kProfileKey = QStringLiteral("assistant/profile");
 const QString kCustomKey = QStringLiteral("assistant/custom");
 const QString kSheetOpenKey = QStringLiteral("sheet/open");
+const QString kWindowGeometryKey = QStringLiteral("window/geometry");
+const QString kWindowStateKey = QStringLiteral("window/state");
+
+// The height of the row the form and the assistant share when the sheet is below
+// them: enough for the assistant's figures and a good part of its sizing table;
+// every pixel more goes to the sheet.
+constexpr int kTopRowHeight = 470;
 
 // The user's settings of this program: ~/.config/pipecalc/pipecalc.conf on Linux.
 std::unique_ptr<QSettings> openSettings()
@@ -70,9 +80,12 @@ MainWindow::MainWindow(QWidget* parent)
     setCentralWidget(m_form);
     setWindowTitle(m_form->windowTitle());
     setWindowIcon(m_form->windowIcon());
-    // The form keeps its fixed size; the window is always exactly the form, the
-    // menu bar and the docked assistant.
-    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    // The form keeps its fixed size in the top left corner; the window may be sized
+    // freely and the docks take the rest: the sheet below, across the whole width,
+    // the assistant beside the form.
+    layout()->setAlignment(m_form, Qt::AlignTop | Qt::AlignLeft);
+    setCorner(Qt::BottomLeftCorner, Qt::BottomDockWidgetArea);
+    setCorner(Qt::BottomRightCorner, Qt::BottomDockWidgetArea);
     // The form's exit button closes the form; in this window that ends the program.
     m_form->installEventFilter(this);
     m_sheetEditor = new SheetEditor(m_form, this);
@@ -183,6 +196,7 @@ AssistantDock* MainWindow::ensureAssistant()
         m_assistant->setFloating(true);
         m_assistant->restoreGeometry(m_floatingGeometry);
     }
+    restoreDockWidget(m_assistant);
     connect(m_assistant, &AssistantDock::profileChanged, this, [this] {
         m_profileId = m_assistant->profileId();
         m_sheetEditor->setProfile(m_profileId.toStdString());
@@ -199,6 +213,8 @@ void MainWindow::showAssistant(bool show)
     AssistantDock* dock = ensureAssistant();
     dock->setVisible(show);
     m_assistantAction->setChecked(show);
+    if (show)
+        growToFit();
 }
 
 SheetDock* MainWindow::ensureSheet()
@@ -208,6 +224,7 @@ SheetDock* MainWindow::ensureSheet()
     m_sheetDock = new SheetDock(m_sheetEditor->model(), m_sheetEditor->rowActions(), this);
     m_sheetDock->hide();
     addDockWidget(Qt::BottomDockWidgetArea, m_sheetDock);
+    m_sheetPlaced = restoreDockWidget(m_sheetDock);
     m_sheetEditor->setDock(m_sheetDock);
     connect(m_sheetDock->toggleViewAction(), &QAction::toggled, m_sheetAction, &QAction::setChecked);
     return m_sheetDock;
@@ -220,6 +237,45 @@ void MainWindow::showSheet(bool show)
     SheetDock* dock = ensureSheet();
     dock->setVisible(show);
     m_sheetAction->setChecked(show);
+    if (show) {
+        growToFit();
+        if (!m_sheetPlaced)
+            placeSheet();
+    }
+}
+
+void MainWindow::growToFit()
+{
+    // A dock shown in a window too small for it: the window grows, within the screen.
+    if (isMaximized() || isFullScreen() || !isVisible())
+        return;
+    QSize wanted = sizeHint().expandedTo(size());
+    if (const QScreen* s = screen()) {
+        const QSize frame = frameGeometry().size() - geometry().size();
+        wanted = wanted.boundedTo(s->availableGeometry().size() - frame);
+    }
+    if (wanted != size())
+        resize(wanted);
+}
+
+void MainWindow::placeSheet()
+{
+    if (!m_sheetDock || m_sheetDock->isHidden() || m_sheetDock->isFloating() ||
+        dockWidgetArea(m_sheetDock) != Qt::BottomDockWidgetArea)
+        return;
+    // The form and the assistant keep the height they need; the sheet below takes
+    // the rest, and never less than its own minimum.
+    const int top = std::max(kTopRowHeight, m_form->height());
+    const int available = height() - menuBar()->height() - top;
+    resizeDocks({m_sheetDock}, {std::max(available, m_sheetDock->minimumSizeHint().height())}, Qt::Vertical);
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    // A window made taller or shorter gives the difference to the sheet.
+    if (event->oldSize().height() != event->size().height())
+        placeSheet();
 }
 
 void MainWindow::updateTitle()
@@ -268,6 +324,9 @@ void MainWindow::restoreSettings()
     m_area = dockArea(settings->value(kAreaKey, int(Qt::RightDockWidgetArea)).toInt());
     m_floating = flag(kFloatingKey);
     m_floatingGeometry = settings->value(kGeometryKey).toByteArray();
+    restoreGeometry(settings->value(kWindowGeometryKey).toByteArray());
+    // Where the docks were and how large, applied as each is created.
+    restoreState(settings->value(kWindowStateKey).toByteArray());
     if (flag(kOpenKey))
         showAssistant(true);
     if (flag(kSheetOpenKey))
@@ -285,6 +344,8 @@ void MainWindow::saveSettings() const
     const bool open = m_assistant && !m_assistant->isHidden();
     settings->setValue(kOpenKey, open);
     settings->setValue(kSheetOpenKey, m_sheetDock && !m_sheetDock->isHidden());
+    settings->setValue(kWindowGeometryKey, saveGeometry());
+    settings->setValue(kWindowStateKey, saveState());
     if (m_assistant) {
         settings->setValue(kAreaKey, int(dockWidgetArea(m_assistant)));
         settings->setValue(kFloatingKey, m_assistant->isFloating());

@@ -14,6 +14,7 @@
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -51,6 +52,8 @@ private slots:
     void activatingARowChoosesItOnce_data();
     void activatingARowChoosesItOnce();
     void failureSaysWhyAndGreysTheFigures();
+    void recommendedSizeIsScrolledIntoView_data();
+    void recommendedSizeIsScrolledIntoView();
     void densityAtTheMeanTemperatureIsTypedIn();
     void customProfileIsEditedAndRemembered();
     void helpListsTheProfilesWithTheirSources();
@@ -285,15 +288,21 @@ void MainWindowTest::failureSaysWhyAndGreysTheFigures()
     auto* failure = child<QLabel>(dock, "failureLabel");
     auto* pipeBox = child<QGroupBox>(dock, "pipeBox");
     auto* waterBox = child<QGroupBox>(dock, "waterBox");
-    // The flow field starts with a single blank: nothing to calculate yet.
-    QVERIFY(failure->isVisible());
-    QVERIFY(failure->text().contains(QStringLiteral("管道流量")));
+    auto* hint = child<QLabel>(dock, "hintLabel");
+    // The flow field starts with a single blank: nothing was calculated yet, so
+    // nothing failed. A neutral hint says what to type; the table is empty.
+    QVERIFY(hint->isVisible());
+    QVERIFY(hint->text().contains(QStringLiteral("热负荷")));
+    QVERIFY(!failure->isVisible());
+    QCOMPARE(dock->sizingModel()->rowCount(), 0);
     QVERIFY(!pipeBox->isEnabled());
     QVERIFY(!waterBox->isEnabled());
 
     clearAndType(child<QLineEdit>(window.form(), "Textf"), "1000");
     QCoreApplication::processEvents();
     QVERIFY(!failure->isVisible());
+    QVERIFY(!hint->isVisible());
+    QCOMPARE(dock->sizingModel()->rowCount(), 19);
     QVERIFY(pipeBox->isEnabled());
     QVERIFY(dock->details());
     QCOMPARE(dock->details()->result.line, std::string("V=1.45M/S   R=2756.39Pa/M    P=0KPa"));
@@ -316,9 +325,48 @@ void MainWindowTest::failureSaysWhyAndGreysTheFigures()
     QCoreApplication::processEvents();
     QVERIFY(failure->isVisible());
     QVERIFY(failure->text().contains(QStringLiteral("粗糙度")));
+    QVERIFY(!hint->isVisible());
     QVERIFY(!pipeBox->isEnabled());
     // The figures of the last calculation stay, greyed.
     QVERIFY(!child<QLabel>(dock, "failureLabel")->text().isEmpty());
+}
+
+void MainWindowTest::recommendedSizeIsScrolledIntoView_data()
+{
+    QTest::addColumn<QString>("flow");
+    QTest::addColumn<QString>("size");
+    QTest::newRow("large-flow-far-down") << "100000"
+                                         << "DN200";
+    QTest::newRow("small-flow-at-the-top") << "300"
+                                           << "DN20";
+}
+
+// Typing a flow brings the recommended row into view; the keyboard stays in the form.
+void MainWindowTest::recommendedSizeIsScrolledIntoView()
+{
+    QFETCH(QString, flow);
+    QFETCH(QString, size);
+    MainWindow window;
+    window.show();
+    window.showAssistant(true);
+    // Room for a few rows of the table only.
+    QTableView* view = window.assistant()->sizingView();
+    view->setFixedHeight(
+        view->horizontalHeader()->height() + 5 * view->verticalHeader()->defaultSectionSize());
+    auto* field = child<QLineEdit>(window.form(), "Textf");
+    field->setFocus();
+    // Start far from the row: the other end of the table.
+    clearAndType(field, flow == "300" ? "100000" : "300");
+    QCoreApplication::processEvents();
+    clearAndType(field, flow);
+    QCoreApplication::processEvents();
+
+    const int row = window.assistant()->sizingModel()->table().recommended;
+    QVERIFY(row >= 0);
+    QCOMPARE(view->model()->index(row, 0).data().toString().left(size.size()), size);
+    const QRect cell = view->visualRect(view->model()->index(row, 0));
+    QVERIFY2(view->viewport()->rect().contains(cell), qPrintable(size));
+    QCOMPARE(QApplication::focusWidget(), field);
 }
 
 void MainWindowTest::densityAtTheMeanTemperatureIsTypedIn()

@@ -1,5 +1,6 @@
 #include "ui/sheet/sheet_dock.h"
 
+#include "ui/sheet/row_display.h"
 #include "ui/sheet/sheet_model.h"
 
 #include <QAction>
@@ -45,7 +46,7 @@ SheetDock::SheetDock(SheetModel* model, const QList<QAction*>& contextActions, Q
     header->setSectionResizeMode(QHeaderView::Interactive);
     // Wide enough for the heading and a typical entry (in digits).
     const int digit = m_view->fontMetrics().horizontalAdvance(QLatin1Char('0'));
-    const int typical[SheetModel::ColumnCount] = {10, 4, 4, 6, 17, 7, 5, 6, 6, 6, 4, 2, 5, 6, 6, 12};
+    const int typical[SheetModel::ColumnCount] = {10, 4, 4, 6, 9, 7, 5, 6, 6, 6, 4, 2, 5, 6, 6, 12};
     for (int c = 0; c < SheetModel::ColumnCount; ++c) {
         int heading = 0;
         for (const QString& line : model->headerData(c, Qt::Horizontal).toString().split(QLatin1Char('\n')))
@@ -58,6 +59,10 @@ SheetDock::SheetDock(SheetModel* model, const QList<QAction*>& contextActions, Q
 
     m_totals->setObjectName(QStringLiteral("sheetTotals"));
     m_totals->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    auto* legend = new QLabel(row_display::legend());
+    legend->setObjectName(QStringLiteral("sheetLegend"));
+    legend->setWordWrap(true);
+    legend->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
     auto* contents = new QWidget;
     auto* layout = new QVBoxLayout(contents);
@@ -65,7 +70,11 @@ SheetDock::SheetDock(SheetModel* model, const QList<QAction*>& contextActions, Q
     layout->setSpacing(2);
     layout->addWidget(m_view);
     layout->addWidget(m_totals);
-    contents->setMinimumHeight(230);
+    layout->addWidget(legend);
+    // The heading, eight rows, the totals and the legend.
+    contents->setMinimumHeight(m_view->verticalHeader()->defaultSectionSize() * 8 +
+        m_view->horizontalHeader()->sizeHint().height() + m_totals->sizeHint().height() +
+        2 * legend->sizeHint().height() + 16);
     setWidget(contents);
 
     connect(model, &SheetModel::sheetChanged, this, &SheetDock::updateTotals);
