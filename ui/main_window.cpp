@@ -18,6 +18,7 @@
 #include <QResizeEvent>
 #include <QScreen>
 #include <QSettings>
+#include <QTimer>
 
 #include <algorithm>
 #include <memory>
@@ -213,8 +214,10 @@ void MainWindow::showAssistant(bool show)
     AssistantDock* dock = ensureAssistant();
     dock->setVisible(show);
     m_assistantAction->setChecked(show);
-    if (show)
+    if (show) {
         growToFit();
+        placeSheet();
+    }
 }
 
 SheetDock* MainWindow::ensureSheet()
@@ -260,11 +263,19 @@ void MainWindow::growToFit()
 
 void MainWindow::placeSheet()
 {
+    // The form keeps its size; the docks share the rest: the assistant the width
+    // beside the form, the sheet the height below the row the form and the
+    // assistant share, and never less than their own minimum.
+    if (m_assistant && !m_assistant->isHidden() && !m_assistant->isFloating()) {
+        const Qt::DockWidgetArea area = dockWidgetArea(m_assistant);
+        if (area == Qt::LeftDockWidgetArea || area == Qt::RightDockWidgetArea)
+            resizeDocks({m_assistant},
+                {std::max(width() - m_form->width(), m_assistant->minimumSizeHint().width())},
+                Qt::Horizontal);
+    }
     if (!m_sheetDock || m_sheetDock->isHidden() || m_sheetDock->isFloating() ||
         dockWidgetArea(m_sheetDock) != Qt::BottomDockWidgetArea)
         return;
-    // The form and the assistant keep the height they need; the sheet below takes
-    // the rest, and never less than its own minimum.
     const int top = std::max(kTopRowHeight, m_form->height());
     const int available = height() - menuBar()->height() - top;
     resizeDocks({m_sheetDock}, {std::max(available, m_sheetDock->minimumSizeHint().height())}, Qt::Vertical);
@@ -273,9 +284,9 @@ void MainWindow::placeSheet()
 void MainWindow::resizeEvent(QResizeEvent* event)
 {
     QMainWindow::resizeEvent(event);
-    // A window made taller or shorter gives the difference to the sheet.
-    if (event->oldSize().height() != event->size().height())
-        placeSheet();
+    // A window made larger or smaller gives the difference to the docks, once the
+    // layout has taken the new size.
+    QTimer::singleShot(0, this, &MainWindow::placeSheet);
 }
 
 void MainWindow::updateTitle()

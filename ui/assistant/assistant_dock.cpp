@@ -215,6 +215,8 @@ void AssistantDock::buildContents()
                                        "此处即显示本管段的详细结果，并按所选限值标准推荐管径。"));
     m_hint->setObjectName(QStringLiteral("hintLabel"));
     m_hint->setWordWrap(true);
+    // Wrapped within the column of figures, never wider than it.
+    m_hint->setMaximumWidth(figureWidth(m_hint) * 2);
     m_hint->setVisible(false);
     layout->addWidget(m_hint);
 
@@ -267,7 +269,7 @@ void AssistantDock::buildContents()
     m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     m_table->horizontalHeader()->setStretchLastSection(true);
     const QString widest[SizingModel::ColumnCount] = {QStringLiteral("输入值"), QStringLiteral("000.00"),
-        QStringLiteral("000.00"), QStringLiteral("000000.00"), QStringLiteral("0000000.00"),
+        QStringLiteral("000.00"), QStringLiteral("0000000.00"), QStringLiteral("0000000.00"),
         QStringLiteral("比摩阻偏小（推荐）")};
     for (int column = 0; column < SizingModel::ColumnCount; ++column) {
         const QString header = m_model->headerData(column, Qt::Horizontal).toString();
