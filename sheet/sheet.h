@@ -110,6 +110,22 @@ double waterColumnMetres(double kpa);
 
 inline constexpr std::string_view kDefaultProfileId = "indoor";
 
+// The title block of the sheet's calculation report, as typed (UTF-8): entered once
+// per sheet and kept in its file.
+struct ReportInfo {
+    std::string project;  // 工程名称
+    std::string part;     // 子项（工程的组成部分）
+    std::string designer; // 设计
+    std::string checker;  // 校对
+    std::string date;     // 日期, as typed ("2026-12-13")
+
+    bool empty() const
+    {
+        return project.empty() && part.empty() && designer.empty() && checker.empty() && date.empty();
+    }
+    bool operator==(const ReportInfo&) const = default;
+};
+
 // A calculation sheet: its limits profile and its rows, each row's outcome kept
 // current. Row indices are 0-based; an index out of range is a programming error.
 class Sheet {
@@ -122,6 +138,9 @@ public:
     const std::string& profileId() const { return m_profileId; }
     // Changes the profile and re-judges every row.
     void setProfileId(std::string profileId);
+
+    const ReportInfo& reportInfo() const { return m_reportInfo; }
+    void setReportInfo(ReportInfo info) { m_reportInfo = std::move(info); }
 
     std::size_t size() const { return m_rows.size(); }
     bool empty() const { return m_rows.empty(); }
@@ -151,6 +170,7 @@ public:
 private:
     std::string m_profileId{kDefaultProfileId};
     std::vector<Row> m_rows;
+    ReportInfo m_reportInfo;
 };
 
 } // namespace sheet

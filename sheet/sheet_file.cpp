@@ -106,7 +106,7 @@ public:
 private:
     // A row is a list of cells in the order of "columns" (as written), or an object
     // naming its cells (as a person may write one).
-    enum class Frame { Sheet, Columns, Rows, Row, NamedRow, Skipped };
+    enum class Frame { Sheet, Columns, Rows, Row, NamedRow, Report, Skipped };
 
     bool number(bool wholeNonNegative, std::uint64_t v);
     bool value(ValueType type, std::string* text);
@@ -115,6 +115,7 @@ private:
     void wrongType(std::size_t row, std::string field, ValueType found, std::string_view expected);
     void cell(ValueType type, std::string* text);
     void namedCell(ValueType type, std::string* text);
+    void reportCell(std::string* text);
     bool building() const { return !m_error && m_rowCount <= kMaxRows; }
     void endRow();
     void fill(Row& row, std::vector<std::string>& cells) const;
@@ -129,6 +130,7 @@ private:
     std::optional<std::uint64_t> m_version;
     std::optional<ValueType> m_versionWrongType;
     std::string m_profile{kDefaultProfileId};
+    ReportInfo m_report;
     // Where each cell of a row goes: a column of kColumnNames, or -1 (ignored).
     std::vector<int> m_columns;
     bool m_columnsSeen = false;
@@ -212,10 +214,31 @@ bool SheetReader::value(ValueType type, std::string* text)
     case Frame::NamedRow:
         namedCell(type, text);
         break;
+    case Frame::Report:
+        reportCell(text);
+        break;
     case Frame::Skipped:
         break;
     }
     return true;
+}
+
+void SheetReader::reportCell(std::string* text)
+{
+    // The title block is a convenience, never a reason to refuse a sheet.
+    if (!text)
+        return;
+    static constexpr std::pair<std::string_view, std::string ReportInfo::*> kKeys[] = {
+        {"project", &ReportInfo::project},
+        {"part", &ReportInfo::part},
+        {"designer", &ReportInfo::designer},
+        {"checker", &ReportInfo::checker},
+        {"date", &ReportInfo::date},
+    };
+    for (const auto& [name, member] : kKeys) {
+        if (m_key == name)
+            m_report.*member = std::move(*text);
+    }
 }
 
 void SheetReader::namedCell(ValueType type, std::string* text)
@@ -298,6 +321,8 @@ bool SheetReader::open(ValueType type)
                 m_columnsSeen = true;
                 m_columns.clear();
                 frame = Frame::Columns;
+            } else if (m_key == "report" && type == ValueType::Object) {
+                frame = Frame::Report;
             } else {
                 value(type, nullptr);
             }
@@ -318,6 +343,7 @@ bool SheetReader::open(ValueType type)
         case Frame::NamedRow:
             value(type, nullptr);
             break;
+        case Frame::Report: // a list or object inside the title block is ignored
         case Frame::Skipped:
             break;
         }
@@ -398,6 +424,7 @@ std::optional<ReadError> SheetReader::finish(std::string_view file, bool parsed,
     for (auto& [index, cells] : m_early)
         fill(m_rows[index], cells);
     sheet = Sheet(std::move(m_profile), std::move(m_rows));
+    sheet.setReportInfo(std::move(m_report));
     return std::nullopt;
 }
 
@@ -411,6 +438,19 @@ std::string writeSheetJson(const Sheet& sheet)
     appendString(out, kFormatName);
     out += ",\n  \"version\": " + std::to_string(kFormatVersion) + ",\n  \"profile\": ";
     appendString(out, sheet.profileId());
+    if (const ReportInfo& info = sheet.reportInfo(); !info.empty()) {
+        out += ",\n  \"report\": {\"project\": ";
+        appendString(out, info.project);
+        out += ", \"part\": ";
+        appendString(out, info.part);
+        out += ", \"designer\": ";
+        appendString(out, info.designer);
+        out += ", \"checker\": ";
+        appendString(out, info.checker);
+        out += ", \"date\": ";
+        appendString(out, info.date);
+        out += '}';
+    }
     out += ",\n  \"columns\": [";
     for (std::size_t c = 0; c < kColumnCount; ++c) {
         out += c ? ", " : "";

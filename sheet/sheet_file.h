@@ -16,6 +16,7 @@ namespace sheet {
 //     "format": "pipecalc-sheet",
 //     "version": 1,
 //     "profile": "indoor",
+//     "report": {"project": "住宅楼", "part": "供暖", "designer": "", "checker": "", "date": "2026-12-13"},
 //     "columns": ["label", "supplyTemperature", "returnTemperature", "load", "flow", "diameter",
 //                 "density", "roughness", "length", "coefficient", "runCount", "result"],
 //     "rows": [
@@ -24,7 +25,9 @@ namespace sheet {
 //     ]
 //   }
 //
-// Every input is the text as typed; "result" is the result line the sheet showed when
+// "report" holds the calculation report's title block, written only when something
+// was entered; a reader that does not know it ignores it, and a key of it that is not
+// a text is ignored too. Every input is the text as typed; "result" is the result line the sheet showed when
 // it was saved ("" for a run that did not calculate), kept for comparison on opening.
 // "columns" names the cells of each row in order, so that the file says what it holds
 // without repeating the names on every row, which would more than double the bytes
