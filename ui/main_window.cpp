@@ -133,6 +133,7 @@ void MainWindow::createMenus()
     QMenu* exports = file->addMenu(QStringLiteral("导出(&E)"));
     exports->setObjectName(QStringLiteral("exportMenu"));
     exports->addActions(m_sheetEditor->exportActions());
+    file->addAction(m_sheetEditor->reportInfoAction());
     file->addAction(m_sheetEditor->printAction());
     file->addSeparator();
     QAction* quit = file->addAction(QStringLiteral("退出(&X)"));

@@ -86,12 +86,14 @@ QColor statusColour(StatusKind kind)
     return {};
 }
 
-QString legend()
+QString legend(bool withColours)
 {
     return QStringLiteral(
-        "状态说明：“符合”为满足所选限值标准；“流速超限”“比摩阻超限”及计算失败为不满足，须修改"
-        "（红色）；标有“（建议）”者不是错误，仅提示核对（褐色）：比摩阻偏小表示管径可减小，"
-        "层流表示流量过小，管长为 0 表示该管段未计入压力损失。");
+        "状态说明：“符合”为满足所选限值标准；“流速超限”“比摩阻超限”及计算失败为不满足，须修改%1；"
+        "标有“（建议）”者不是错误，仅提示核对%2：比摩阻偏小表示管径可减小，层流表示流量过小，"
+        "管长为 0 表示该管段未计入压力损失。")
+        .arg(withColours ? QStringLiteral("（红色）") : QString(),
+            withColours ? QStringLiteral("（褐色）") : QString());
 }
 
 } // namespace row_display

@@ -38,7 +38,8 @@ Status status(const sheet::Row& row);
 // The colour a status is drawn in: violations red, advice dark amber, the rest none.
 QColor statusColour(StatusKind kind);
 
-// The legend under the table and in the report (plain text, one line).
-QString legend();
+// The legend under the table (naming the colours) and in the report, which is
+// printed in black (plain text, one paragraph).
+QString legend(bool withColours);
 
 } // namespace row_display

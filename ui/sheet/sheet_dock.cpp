@@ -59,7 +59,7 @@ SheetDock::SheetDock(SheetModel* model, const QList<QAction*>& contextActions, Q
 
     m_totals->setObjectName(QStringLiteral("sheetTotals"));
     m_totals->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    auto* legend = new QLabel(row_display::legend());
+    auto* legend = new QLabel(row_display::legend(true));
     legend->setObjectName(QStringLiteral("sheetLegend"));
     legend->setWordWrap(true);
     legend->setTextInteractionFlags(Qt::TextSelectableByMouse);

@@ -4,6 +4,7 @@
 #include "sheet/csv.h"
 #include "sheet/sheet_file.h"
 #include "ui/prompt.h"
+#include "ui/sheet/report_info_dialog.h"
 #include "ui/sheet/sheet_commands.h"
 #include "ui/sheet/sheet_dock.h"
 #include "ui/sheet/sheet_model.h"
@@ -138,6 +139,8 @@ void SheetEditor::createActions()
     m_exportActions = {xlsx, csv, pdf};
     m_print = makeAction(QStringLiteral("打印(&P)…"), "printAction", QKeySequence::Print);
     connect(m_print, &QAction::triggered, this, &SheetEditor::print);
+    m_reportInfo = makeAction(QStringLiteral("计算书信息(&I)…"), "reportInfoAction");
+    connect(m_reportInfo, &QAction::triggered, this, &SheetEditor::editReportInfo);
 
     m_recentMenu = new QMenu(QStringLiteral("最近打开(&R)"), m_window);
     m_recentMenu->setObjectName(QStringLiteral("recentMenu"));
@@ -320,6 +323,23 @@ void SheetEditor::setProfile(const std::string& profileId)
     m_stack->push(new SetProfileCommand(m_model, profileId));
 }
 
+void SheetEditor::setReportInfo(const sheet::ReportInfo& info)
+{
+    if (info == m_model->sheet().reportInfo())
+        return;
+    m_stack->push(new SetReportInfoCommand(m_model, info));
+}
+
+bool SheetEditor::editReportInfo()
+{
+    const std::optional<sheet::ReportInfo> info =
+        ReportInfoDialog::ask(m_model->sheet().reportInfo(), m_window);
+    if (!info)
+        return false;
+    setReportInfo(*info);
+    return true;
+}
+
 void SheetEditor::setDocument(sheet::Sheet sheet, const QString& path, bool modified)
 {
     m_model->replaceSheet(std::move(sheet));
@@ -447,6 +467,10 @@ QString SheetEditor::exportTo(ExportFormat format, const QString& path) const
 
 void SheetEditor::exportDialog(ExportFormat format)
 {
+    // The report's title block is asked for once per sheet, before its first report;
+    // cancelling it cancels the report.
+    if (format == ExportFormat::Pdf && m_model->sheet().reportInfo().empty() && !editReportInfo())
+        return;
     const char* suffix = format == ExportFormat::Xlsx ? "xlsx" : format == ExportFormat::Csv ? "csv" : "pdf";
     const QString filter = format == ExportFormat::Xlsx ? QStringLiteral("Excel 工作簿 (*.xlsx)")
         : format == ExportFormat::Csv                   ? QStringLiteral("CSV 文件 (*.csv)")
@@ -469,6 +493,8 @@ void SheetEditor::exportDialog(ExportFormat format)
 
 void SheetEditor::print()
 {
+    if (m_model->sheet().reportInfo().empty() && !editReportInfo())
+        return;
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(sheet_report::kTitle);
     QPrintDialog dialog(&printer, m_window);

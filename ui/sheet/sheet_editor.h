@@ -51,6 +51,8 @@ public:
     QList<QAction*> fileActions() const { return m_fileActions; } // 新建 ... 另存为 (recent menu apart)
     QList<QAction*> exportActions() const { return m_exportActions; }
     QAction* printAction() const { return m_print; }
+    // 计算书信息…: the report's title block (reportInfoAction).
+    QAction* reportInfoAction() const { return m_reportInfo; }
     QMenu* recentMenu() const { return m_recentMenu; }
 
     // The form's run as a sheet row's inputs, texts as typed.
@@ -68,6 +70,10 @@ public:
     // assistant): an edit of the sheet, undone like any other; an empty sheet never
     // saved just takes it. Other ids (the assistant's custom profile) change nothing.
     void setProfile(const std::string& profileId);
+    // Changes the report's title block: an edit of the sheet, undone like any other.
+    void setReportInfo(const sheet::ReportInfo& info);
+    // Asks for the title block in its dialog; false when the user cancelled it.
+    bool editReportInfo();
 
     // Each asks first when unsaved changes would be lost; false when the user
     // cancelled or the file was refused (with a message naming it; the sheet open
@@ -124,5 +130,6 @@ private:
     QList<QAction*> m_fileActions;
     QList<QAction*> m_exportActions;
     QAction* m_print = nullptr;
+    QAction* m_reportInfo = nullptr;
     QMenu* m_recentMenu = nullptr;
 };

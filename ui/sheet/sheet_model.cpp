@@ -253,6 +253,14 @@ std::string SheetModel::setSheetProfile(std::string profileId)
     return old;
 }
 
+sheet::ReportInfo SheetModel::setSheetReportInfo(sheet::ReportInfo info)
+{
+    sheet::ReportInfo old = m_sheet.reportInfo();
+    m_sheet.setReportInfo(std::move(info));
+    emit sheetChanged();
+    return old;
+}
+
 void SheetModel::recordResults()
 {
     m_sheet.recordResults();

@@ -64,7 +64,8 @@ public:
     sheet::Row replaceSheetRow(std::size_t index, sheet::Row row);   // returns the old row
     std::string setSheetLabel(std::size_t index, std::string label); // returns the old label
     void moveSheetRow(std::size_t from, std::size_t to);
-    std::string setSheetProfile(std::string profileId); // returns the old id
+    std::string setSheetProfile(std::string profileId);           // returns the old id
+    sheet::ReportInfo setSheetReportInfo(sheet::ReportInfo info); // returns the old one
     // After a save: the shown results become the recorded ones.
     void recordResults();
 
