@@ -446,7 +446,8 @@ QString SheetEditor::exportTo(ExportFormat format, const QString& path) const
     switch (format) {
     case ExportFormat::Xlsx:
 #ifdef PIPECALC_HAVE_XLSX
-        error = sheet::saveXlsxFile(sheet, fsPath(path));
+        error = sheet::saveXlsxFile(
+            sheet, fsPath(path), m_path.isEmpty() ? std::string() : displayName().toStdString());
 #else
         return QStringLiteral("本程序构建时未包含 Excel 导出");
 #endif
