@@ -26,6 +26,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
+#include <QTextDocument>
 
 namespace {
 
@@ -57,6 +58,7 @@ private slots:
     void densityAtTheMeanTemperatureIsTypedIn();
     void customProfileIsEditedAndRemembered();
     void helpListsTheProfilesWithTheirSources();
+    void helpCoversEveryShortcut();
     void exitButtonClosesTheWindow();
 
 private:
@@ -433,6 +435,41 @@ void MainWindowTest::helpListsTheProfilesWithTheirSources()
     auto* dialog = window.findChild<HelpDialog*>();
     QVERIFY(dialog && dialog->isVisible());
     QVERIFY(child<QTextBrowser>(dialog, "helpBrowser")->toPlainText().contains(QStringLiteral("比摩阻")));
+}
+
+// Every shortcut of the window is in the manual's table, as the manual writes keys;
+// and the manual says what the coefficient multiplies.
+void MainWindowTest::helpCoversEveryShortcut()
+{
+    QTextDocument document;
+    document.setHtml(HelpDialog::pageHtml());
+    const QString text = document.toPlainText();
+    const qsizetype table = text.indexOf(QStringLiteral("快捷键\n"));
+    QVERIFY(table >= 0);
+    const QString shortcuts = text.mid(table);
+
+    MainWindow window;
+    window.showSheet(true);
+    window.showAssistant(true);
+    QStringList missing;
+    int count = 0;
+    for (QAction* action : window.findChildren<QAction*>()) {
+        for (const QKeySequence& key : action->shortcuts()) {
+            QString written = key.toString(QKeySequence::PortableText);
+            written.replace(QStringLiteral("Return"), QStringLiteral("Enter"))
+                .replace(QStringLiteral("Del"), QStringLiteral("Delete"))
+                .replace(QStringLiteral("Up"), QStringLiteral("↑"))
+                .replace(QStringLiteral("Down"), QStringLiteral("↓"));
+            ++count;
+            if (!shortcuts.contains(written))
+                missing << action->objectName() + QLatin1Char(' ') + written;
+        }
+    }
+    QVERIFY(count >= 15);
+    QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QStringLiteral(", "))));
+
+    QVERIFY(text.contains(QStringLiteral("P = L × R × 系数")));
+    QVERIFY(text.contains(QStringLiteral("不是各管件局部阻力系数 ζ 之和")));
 }
 
 void MainWindowTest::exitButtonClosesTheWindow()
