@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFileInfo>
+#include <QGridLayout>
 #include <QLayout>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -77,14 +78,20 @@ MainWindow::MainWindow(QWidget* parent)
     : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("MainWindow"));
-    m_form = new Form1(this);
-    setCentralWidget(m_form);
+    // The form sits in the top left corner of the central area, which is no larger
+    // than the form while no dock is open and takes what the docks leave otherwise.
+    m_corner = new QWidget(this);
+    m_corner->setObjectName(QStringLiteral("formCorner"));
+    m_form = new Form1(m_corner);
+    auto* cornerLayout = new QGridLayout(m_corner);
+    cornerLayout->setContentsMargins(0, 0, 0, 0);
+    cornerLayout->addWidget(m_form, 0, 0, Qt::AlignTop | Qt::AlignLeft);
+    setCentralWidget(m_corner);
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
     setWindowTitle(m_form->windowTitle());
     setWindowIcon(m_form->windowIcon());
-    // The form keeps its fixed size in the top left corner; the window may be sized
-    // freely and the docks take the rest: the sheet below, across the whole width,
-    // the assistant beside the form.
-    layout()->setAlignment(m_form, Qt::AlignTop | Qt::AlignLeft);
+    // The window may be sized freely and the docks take the rest: the sheet below,
+    // across the whole width, the assistant beside the form.
     setCorner(Qt::BottomLeftCorner, Qt::BottomDockWidgetArea);
     setCorner(Qt::BottomRightCorner, Qt::BottomDockWidgetArea);
     // The form's exit button closes the form; in this window that ends the program.
@@ -199,6 +206,8 @@ AssistantDock* MainWindow::ensureAssistant()
         m_assistant->restoreGeometry(m_floatingGeometry);
     }
     restoreDockWidget(m_assistant);
+    connect(m_assistant, &QDockWidget::visibilityChanged, this, &MainWindow::fitCorner);
+    connect(m_assistant, &QDockWidget::topLevelChanged, this, &MainWindow::fitCorner);
     connect(m_assistant, &AssistantDock::profileChanged, this, [this] {
         m_profileId = m_assistant->profileId();
         m_sheetEditor->setProfile(m_profileId.toStdString());
@@ -215,6 +224,7 @@ void MainWindow::showAssistant(bool show)
     AssistantDock* dock = ensureAssistant();
     dock->setVisible(show);
     m_assistantAction->setChecked(show);
+    fitCorner();
     if (show) {
         growToFit();
         placeSheet();
@@ -229,6 +239,8 @@ SheetDock* MainWindow::ensureSheet()
     m_sheetDock->hide();
     addDockWidget(Qt::BottomDockWidgetArea, m_sheetDock);
     m_sheetPlaced = restoreDockWidget(m_sheetDock);
+    connect(m_sheetDock, &QDockWidget::visibilityChanged, this, &MainWindow::fitCorner);
+    connect(m_sheetDock, &QDockWidget::topLevelChanged, this, &MainWindow::fitCorner);
     m_sheetEditor->setDock(m_sheetDock);
     connect(m_sheetDock->toggleViewAction(), &QAction::toggled, m_sheetAction, &QAction::setChecked);
     return m_sheetDock;
@@ -241,10 +253,30 @@ void MainWindow::showSheet(bool show)
     SheetDock* dock = ensureSheet();
     dock->setVisible(show);
     m_sheetAction->setChecked(show);
+    fitCorner();
     if (show) {
         growToFit();
         if (!m_sheetPlaced)
             placeSheet();
+    }
+}
+
+void MainWindow::fitCorner()
+{
+    // Without an open docked dock the window is the form and the menu bar.
+    const auto docked = [this](
+                            QDockWidget* dock) { return dock && !dock->isHidden() && !dock->isFloating(); };
+    const bool anyDock = docked(m_assistant) || docked(m_sheetDock);
+    m_corner->setMaximumSize(anyDock ? QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX) : m_form->size());
+    if (anyDock == (layout()->sizeConstraint() != QLayout::SetFixedSize))
+        return;
+    if (anyDock) {
+        layout()->setSizeConstraint(QLayout::SetDefaultConstraint);
+        // What the fixed size set; the layout sets its own minimum again.
+        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        setMinimumSize(0, 0);
+    } else {
+        layout()->setSizeConstraint(QLayout::SetFixedSize);
     }
 }
 

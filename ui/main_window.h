@@ -49,12 +49,14 @@ private:
     AssistantDock* ensureAssistant();
     SheetDock* ensureSheet();
     void updateTitle();
+    void fitCorner();
     void growToFit();
     void placeSheet();
     void restoreSettings();
     void saveSettings() const;
 
     Form1* m_form = nullptr;
+    QWidget* m_corner = nullptr; // the central widget, the form in its top left corner
     QPointer<AssistantDock> m_assistant;
     QAction* m_assistantAction = nullptr;
     // The assistant's remembered profile and place, kept until it is created.

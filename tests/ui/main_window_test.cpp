@@ -95,7 +95,9 @@ void MainWindowTest::startsAsTheFormWithAMenuBar()
     MainWindow window;
     window.show();
     QCOMPARE(window.windowTitle(), QStringLiteral("HEAT  PIPE LINES CALCULATION"));
-    QCOMPARE(window.centralWidget(), window.form());
+    // The form in the top left corner of the central area.
+    QCOMPARE(window.form()->parentWidget(), window.centralWidget());
+    QCOMPARE(window.form()->pos(), QPoint(0, 0));
     // The form keeps its fixed size; the window is the form plus the menu bar.
     QCOMPARE(window.form()->size(), window.form()->minimumSize());
     QCOMPARE(window.form()->size(), window.form()->maximumSize());

@@ -246,7 +246,7 @@ void AssistantDock::buildContents()
     // for its height on every change.
     m_sizingCaption = new QLabel;
     m_sizingCaption->setTextFormat(Qt::PlainText);
-    keepSize(m_sizingCaption, figureWidth(m_sizingCaption) * 3 / 2);
+    keepSize(m_sizingCaption, figureWidth(m_sizingCaption));
     sizing->addWidget(m_sizingCaption);
     auto* hint = new QLabel(QStringLiteral("双击某一行或选中后按回车键，即在计算窗口中选用该管径。"));
     sizing->addWidget(hint);

@@ -74,7 +74,7 @@ SheetDock::SheetDock(SheetModel* model, const QList<QAction*>& contextActions, Q
     // The heading, eight rows, the totals and the legend.
     contents->setMinimumHeight(m_view->verticalHeader()->defaultSectionSize() * 8 +
         m_view->horizontalHeader()->sizeHint().height() + m_totals->sizeHint().height() +
-        2 * legend->sizeHint().height() + 16);
+        2 * legend->fontMetrics().lineSpacing() + 16);
     setWidget(contents);
 
     connect(model, &SheetModel::sheetChanged, this, &SheetDock::updateTotals);
