@@ -6,6 +6,7 @@
 #include "ui/form/form1.h"
 #include "ui/help_dialog.h"
 #include "ui/main_window.h"
+#include "ui/sheet/sheet_dock.h"
 
 #include <QAction>
 #include <QApplication>
@@ -22,6 +23,7 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QStyle>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -53,6 +55,7 @@ private slots:
     void activatingARowChoosesItOnce_data();
     void activatingARowChoosesItOnce();
     void failureSaysWhyAndGreysTheFigures();
+    void sizeAndDocksAreRemembered();
     void recommendedSizeIsScrolledIntoView_data();
     void recommendedSizeIsScrolledIntoView();
     void densityAtTheMeanTemperatureIsTypedIn();
@@ -333,6 +336,42 @@ void MainWindowTest::failureSaysWhyAndGreysTheFigures()
     QVERIFY(!pipeBox->isEnabled());
     // The figures of the last calculation stay, greyed.
     QVERIFY(!child<QLabel>(dock, "failureLabel")->text().isEmpty());
+}
+
+// The window sized by the user, with the form in its corner and the docks taking
+// the rest, comes back as it was closed.
+void MainWindowTest::sizeAndDocksAreRemembered()
+{
+    const QSize size(1300, 760);
+    {
+        MainWindow window;
+        window.show();
+        window.showSheet(true);
+        window.showAssistant(true);
+        window.resize(size);
+        // The docks are placed once the window has its size, then laid out.
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(window.size(), size);
+        // The form keeps its size in the top left corner; the assistant takes the
+        // width beside it, the sheet the whole width below.
+        QCOMPARE(window.form()->size(), window.form()->minimumSize());
+        QCOMPARE(window.form()->mapTo(&window, QPoint(0, 0)), QPoint(0, window.menuBar()->height()));
+        QCOMPARE(window.assistant()->geometry().left(),
+            window.form()->width() + window.style()->pixelMetric(QStyle::PM_DockWidgetSeparatorExtent));
+        QCOMPARE(window.sheetDock()->width(), window.width());
+        QVERIFY(window.sheetDock()->geometry().top() >= window.form()->height() + window.menuBar()->height());
+        window.close();
+    }
+    MainWindow window;
+    window.show();
+    QCoreApplication::processEvents();
+    QCOMPARE(window.size(), size);
+    QVERIFY(window.sheetDock() && window.sheetDock()->isVisible());
+    QVERIFY(window.assistant() && window.assistant()->isVisible());
+    QCOMPARE(window.dockWidgetArea(window.sheetDock()), Qt::BottomDockWidgetArea);
+    QCOMPARE(window.dockWidgetArea(window.assistant()), Qt::RightDockWidgetArea);
+    QCOMPARE(window.sheetDock()->width(), window.width());
 }
 
 void MainWindowTest::recommendedSizeIsScrolledIntoView_data()
