@@ -215,8 +215,11 @@ void runsTable(Pages& pages, const Context& context)
             }
             widths[c] = w + 2 * pad;
         }
-        // The label wraps if it must, but keeps room for a typical one.
-        widths[0] = std::max(widths[0], metrics.horizontalAdvance(QStringLiteral("0000 支管甲")) + 2 * pad);
+        // The label as wide as the longest, within a sixth of the page; a longer one wraps.
+        qreal label = metrics.horizontalAdvance(QStringLiteral("0000 支管甲"));
+        for (const auto& row : cells)
+            label = std::max(label, metrics.horizontalAdvance(row[0]));
+        widths[0] = std::max(widths[0], std::min(label + 2 * pad, pages.width() / 6));
         qreal used = 0;
         for (std::size_t c = 0; c + 1 < kColumns; ++c)
             used += widths[c];
@@ -339,8 +342,7 @@ void calculationNotes(Pages& pages, const Context& context)
         }
     }
     pages.addSpace(pages.mm(2));
-    pages.add(paragraph(pages, QStringLiteral("状态"), 9, true));
-    // The same words as under the sheet's table, without its colours.
+    // The same words as under the sheet's table (状态说明：...), without its colours.
     pages.add(paragraph(pages, row_display::legend(false)));
 }
 
