@@ -1,6 +1,5 @@
 #include "sheet/sheet_file.h"
 #include "ui/main_window.h"
-#include "ui/prompt.h"
 #include "ui/sheet/report_info_dialog.h"
 #include "ui/sheet/sheet_editor.h"
 #include "ui/sheet/sheet_model.h"
@@ -29,6 +28,7 @@ private slots:
     void initTestCase();
     void answersOfTheDialog_data();
     void answersOfTheDialog();
+    void titleBlockIsAskedBeforeTheFirstReport();
 
 private:
     QTemporaryDir m_dir;
@@ -128,7 +128,38 @@ void ReportInfoTest::answersOfTheDialog()
     // An edit like any other: undone.
     editor->action("sheetUndoAction")->trigger();
     QVERIFY(editor->model()->sheet().reportInfo().empty());
-    prompt::setNextAnswer(QMessageBox::Discard);
+}
+
+// The PDF report of a sheet without a title block asks for it first; cancelling it
+// cancels the report. A sheet with one goes straight to the file dialog.
+void ReportInfoTest::titleBlockIsAskedBeforeTheFirstReport()
+{
+    MainWindow window;
+    window.show();
+    SheetEditor* editor = window.sheetEditor();
+    QAction* pdf = editor->action("exportPdfAction");
+    QVERIFY(pdf);
+
+    // Every box that opens is named and cancelled, as Esc would.
+    QStringList opened;
+    QTimer closer;
+    closer.setInterval(0);
+    connect(&closer, &QTimer::timeout, [&] {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            opened << QString::fromLatin1(dialog->metaObject()->className());
+            dialog->reject();
+        }
+    });
+    closer.start();
+    pdf->trigger();
+    QCOMPARE(opened, QStringList{"ReportInfoDialog"});
+    QVERIFY(editor->model()->sheet().reportInfo().empty());
+
+    opened.clear();
+    editor->setReportInfo({"住宅楼", "", "", "", "2026-12-13"});
+    pdf->trigger();
+    QCOMPARE(opened, QStringList{"QFileDialog"});
+    closer.stop();
 }
 
 QTEST_MAIN(ReportInfoTest)
