@@ -372,6 +372,13 @@ void MainWindowTest::sizeAndDocksAreRemembered()
     QCOMPARE(window.dockWidgetArea(window.sheetDock()), Qt::BottomDockWidgetArea);
     QCOMPARE(window.dockWidgetArea(window.assistant()), Qt::RightDockWidgetArea);
     QCOMPARE(window.sheetDock()->width(), window.width());
+
+    // Both docks closed: the window is the form and the menu bar again.
+    window.showSheet(false);
+    window.showAssistant(false);
+    QCoreApplication::processEvents();
+    QCOMPARE(
+        window.size(), QSize(window.form()->width(), window.form()->height() + window.menuBar()->height()));
 }
 
 void MainWindowTest::recommendedSizeIsScrolledIntoView_data()
