@@ -249,6 +249,8 @@ void AssistantDock::buildContents()
     keepSize(m_sizingCaption, figureWidth(m_sizingCaption));
     sizing->addWidget(m_sizingCaption);
     auto* hint = new QLabel(QStringLiteral("双击某一行或选中后按回车键，即在计算窗口中选用该管径。"));
+    // Wrapped rather than widening the column beside the form's figures.
+    hint->setWordWrap(true);
     sizing->addWidget(hint);
     m_model = new SizingModel(this);
     m_table = new QTableView;
