@@ -24,7 +24,9 @@ const ReasonCase kReasons[] = {
     {"no-permission", EACCES, "Permission denied", "没有权限（Permission denied）"},
     {"operation-not-permitted", EPERM, "Operation not permitted", "没有权限（Operation not permitted）"},
     {"no-space", ENOSPC, "No space left on device", "磁盘空间不足（No space left on device）"},
+#ifdef EDQUOT
     {"over-quota", EDQUOT, "Disk quota exceeded", "磁盘空间不足（Disk quota exceeded）"},
+#endif
     {"not-found", ENOENT, "No such file or directory", "文件或文件夹不存在（No such file or directory）"},
     {"read-only", EROFS, "Read-only file system", "存储位置为只读（Read-only file system）"},
     {"other-cause", EIO, "Input/output error", "Input/output error"},
