@@ -32,11 +32,16 @@ WriteError lastWriteError(const fs::path& path, std::string_view fallback)
     return WriteError{pathText(path), lastSystemMessage(fallback), error};
 }
 
-// An error code of the file system functions; on POSIX their values are errno's.
+// An error code of the file system functions as an errno value, 0 when it is none:
+// on POSIX the system's codes are errno's, on Windows they are the system's own.
 int errnoOf(const std::error_code& ec)
 {
+#if defined(_WIN32)
+    return ec.category() == std::generic_category() ? ec.value() : 0;
+#else
     return ec.category() == std::generic_category() || ec.category() == std::system_category() ? ec.value()
                                                                                                : 0;
+#endif
 }
 
 std::string randomSuffix()
