@@ -12,8 +12,6 @@ namespace sheet {
 
 namespace {
 
-bool blankOnly(std::string_view text) { return text.find_first_not_of(" \t") == std::string_view::npos; }
-
 // The figure between a piece of the result line and the next one, "" where either
 // is missing.
 std::string between(std::string_view line, std::string_view before, std::string_view after)
@@ -73,7 +71,7 @@ RowOutcome calculateRow(const RowInputs& inputs, std::string_view profileId)
 {
     RowOutcome outcome;
     try {
-        if (blankOnly(inputs.flow)) {
+        if (calc::IsBlankText(inputs.flow)) {
             outcome.flowDerived = true;
             outcome.flow =
                 calc::designFlow({inputs.supplyTemperature, inputs.returnTemperature, inputs.load});
