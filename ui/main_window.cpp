@@ -4,7 +4,9 @@
 #include "ui/assistant/assistant_dock.h"
 #include "ui/form/form1.h"
 #include "ui/help_dialog.h"
+#include "ui/settings.h"
 #include "ui/sheet/sheet_dock.h"
+#include "ui/sheet/sheet_document.h"
 #include "ui/sheet/sheet_editor.h"
 #include "ui/sheet/sheet_model.h"
 
@@ -25,25 +27,12 @@
 
 namespace {
 
-const QString kOpenKey = QStringLiteral("assistant/open");
-const QString kAreaKey = QStringLiteral("assistant/area");
-const QString kFloatingKey = QStringLiteral("assistant/floating");
-const QString kGeometryKey = QStringLiteral("assistant/geometry");
-const QString kProfileKey = QStringLiteral("assistant/profile");
-const QString kCustomKey = QStringLiteral("assistant/custom");
-const QString kSheetOpenKey = QStringLiteral("sheet/open");
-
-// The user's settings of this program: ~/.config/pipecalc/pipecalc.conf on Linux.
-std::unique_ptr<QSettings> openSettings()
-{
-    return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
-        QStringLiteral("pipecalc"), QStringLiteral("pipecalc"));
-}
+using namespace settings;
 
 // QSettings reads its file on first use and only then knows whether it could.
 bool readable(QSettings& settings)
 {
-    settings.contains(kOpenKey);
+    settings.contains(kAssistantOpen);
     return settings.status() == QSettings::NoError;
 }
 
@@ -84,10 +73,11 @@ MainWindow::MainWindow(QWidget* parent)
         connect(app, &Application::terminationRequested, this, [this] { m_terminating = true; });
     createMenus();
     restoreSettings();
-    // The sheet and the assistant judge against one profile: a new sheet takes the
-    // remembered one, and a sheet opened brings its own to the assistant.
+    // The sheet's document owns the profile both judge by: a new sheet takes the
+    // remembered one; whatever changes the sheet's (a choice in the assistant, an
+    // undo, a file opened) is brought to the assistant.
     m_sheetEditor->setProfile(m_profileId.toStdString());
-    connect(m_sheetEditor->model(), &QAbstractItemModel::modelReset, this, [this] {
+    connect(m_sheetEditor->document(), &SheetDocument::profileChanged, this, [this] {
         const QString id = QString::fromStdString(m_sheetEditor->model()->sheet().profileId());
         if (m_assistant)
             m_assistant->setProfileId(id);
@@ -159,9 +149,9 @@ AssistantDock* MainWindow::ensureAssistant()
     if (m_assistant)
         return m_assistant;
     m_assistant = new AssistantDock(m_form, this);
-    const auto settings = openSettings();
+    const auto settings = settings::open();
     if (readable(*settings)) {
-        const QVariant custom = settings->value(kCustomKey);
+        const QVariant custom = settings->value(kAssistantCustom);
         if (custom.isValid()) {
             const QVariantList v = custom.toList();
             if (v.size() == 4) {
@@ -258,40 +248,41 @@ void MainWindow::showAbout()
 
 void MainWindow::restoreSettings()
 {
-    const auto settings = openSettings();
+    const auto settings = settings::open();
     // An unreadable file gives the first-start defaults; it is never fatal.
     if (!readable(*settings))
         return;
     // Booleans as QSettings writes them; anything else is false.
     auto flag = [&](const QString& key) { return settings->value(key).toString() == QLatin1String("true"); };
-    m_profileId = settings->value(kProfileKey).toString();
-    m_area = dockArea(settings->value(kAreaKey, int(Qt::RightDockWidgetArea)).toInt());
-    m_floating = flag(kFloatingKey);
-    m_floatingGeometry = settings->value(kGeometryKey).toByteArray();
-    if (flag(kOpenKey))
+    m_profileId = settings->value(kAssistantProfile).toString();
+    m_area = dockArea(settings->value(kAssistantArea, int(kAssistantAreaDefault)).toInt());
+    m_floating = flag(kAssistantFloating);
+    m_floatingGeometry = settings->value(kAssistantGeometry).toByteArray();
+    if (flag(kAssistantOpen))
         showAssistant(true);
-    if (flag(kSheetOpenKey))
+    if (flag(kSheetOpen))
         showSheet(true);
 }
 
 void MainWindow::saveSettings() const
 {
-    const auto settings = openSettings();
+    const auto settings = settings::open();
     // A file that cannot be read is left as it is (a folder in its place, say)
     // unless it merely holds garbage, which the new settings replace.
-    settings->contains(kOpenKey);
+    settings->contains(kAssistantOpen);
     if (settings->status() == QSettings::AccessError)
         return;
     const bool open = m_assistant && !m_assistant->isHidden();
-    settings->setValue(kOpenKey, open);
-    settings->setValue(kSheetOpenKey, m_sheetDock && !m_sheetDock->isHidden());
+    settings->setValue(kAssistantOpen, open);
+    settings->setValue(kSheetOpen, m_sheetDock && !m_sheetDock->isHidden());
     if (m_assistant) {
-        settings->setValue(kAreaKey, int(dockWidgetArea(m_assistant)));
-        settings->setValue(kFloatingKey, m_assistant->isFloating());
-        settings->setValue(kGeometryKey, m_assistant->saveGeometry());
-        m_profileId.isEmpty() ? settings->remove(kProfileKey) : settings->setValue(kProfileKey, m_profileId);
+        settings->setValue(kAssistantArea, int(dockWidgetArea(m_assistant)));
+        settings->setValue(kAssistantFloating, m_assistant->isFloating());
+        settings->setValue(kAssistantGeometry, m_assistant->saveGeometry());
+        m_profileId.isEmpty() ? settings->remove(kAssistantProfile)
+                              : settings->setValue(kAssistantProfile, m_profileId);
         const design::LimitsProfile& c = m_assistant->customProfile();
-        settings->setValue(kCustomKey,
+        settings->setValue(kAssistantCustom,
             QVariantList{
                 c.maxVelocity.front(), c.maxVelocity.back(), c.maxSpecificLoss, c.economicLow.value_or(0)});
     }

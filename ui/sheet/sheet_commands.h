@@ -69,16 +69,21 @@ private:
     std::string m_label;
 };
 
-// Judges every row against another limits profile.
+// Judges every row against another limits profile. Profiles chosen one after the
+// other merge into one command, which goes when it comes back to where it started.
 class SetProfileCommand : public QUndoCommand {
 public:
-    SetProfileCommand(SheetModel* model, std::string profileId);
+    SetProfileCommand(SheetModel* model, std::string from, std::string to);
     void redo() override;
     void undo() override;
+    int id() const override { return kId; }
+    bool mergeWith(const QUndoCommand* other) override;
 
 private:
+    static constexpr int kId = 1;
     SheetModel* m_model;
-    std::string m_profileId;
+    std::string m_from;
+    std::string m_to;
 };
 
 // Moves one row so that it ends up at `to`.
