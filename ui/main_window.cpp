@@ -36,6 +36,11 @@ bool readable(QSettings& settings)
     return settings.status() == QSettings::NoError;
 }
 
+sheet::CustomLimits customLimits(const design::LimitsProfile& p)
+{
+    return {p.maxVelocity.front(), p.maxVelocity.back(), p.maxSpecificLoss, p.economicLow.value_or(0)};
+}
+
 Qt::DockWidgetArea dockArea(int value)
 {
     switch (value) {
@@ -78,11 +83,16 @@ MainWindow::MainWindow(QWidget* parent)
     // undo, a file opened) is brought to the assistant.
     m_sheetEditor->setProfile(m_profileId.toStdString());
     connect(m_sheetEditor->document(), &SheetDocument::profileChanged, this, [this] {
-        const QString id = QString::fromStdString(m_sheetEditor->model()->sheet().profileId());
-        if (m_assistant)
-            m_assistant->setProfileId(id);
-        else
+        const sheet::Sheet& sheet = m_sheetEditor->model()->sheet();
+        const QString id = QString::fromStdString(sheet.profileId());
+        if (!m_assistant) {
             m_profileId = id;
+            return;
+        }
+        // Only values that differ: rewriting the editor's boxes would disturb typing.
+        if (sheet.customLimits() && customLimits(m_assistant->customProfile()) != *sheet.customLimits())
+            m_assistant->setCustomProfile(sheet.customLimits()->profile());
+        m_assistant->setProfileId(id);
     });
 }
 
@@ -173,9 +183,14 @@ AssistantDock* MainWindow::ensureAssistant()
         m_assistant->setFloating(true);
         m_assistant->restoreGeometry(m_floatingGeometry);
     }
+    // The sheet's custom values, where it has them, are the ones the assistant shows.
+    if (const auto& custom = m_sheetEditor->model()->sheet().customLimits())
+        m_assistant->setCustomProfile(custom->profile());
     connect(m_assistant, &AssistantDock::profileChanged, this, [this] {
         m_profileId = m_assistant->profileId();
-        m_sheetEditor->setProfile(m_profileId.toStdString());
+        const bool custom = m_profileId == QLatin1String(AssistantDock::kCustomProfileId);
+        m_sheetEditor->setProfile(m_profileId.toStdString(),
+            custom ? std::optional(customLimits(m_assistant->customProfile())) : std::nullopt);
     });
     // The dock's own close button and the menu entry stay in step.
     connect(m_assistant->toggleViewAction(), &QAction::toggled, m_assistantAction, &QAction::setChecked);

@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QDoubleSpinBox>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -116,6 +117,7 @@ private slots:
     void sheetFollowsTheAssistantsProfile();
     void profileHasOneOwner();
     void unknownProfileFallsBackVisibly();
+    void customProfileIsTheSheets();
     void numericColumnsSortAsNumbers();
     void labelsSortInNaturalOrder();
     void saveAndOpenRoundTrip();
@@ -427,9 +429,9 @@ void SheetTest::sheetFollowsTheAssistantsProfile()
         QCOMPARE(sheet.profileId(), std::string("indoor"));
         QCOMPARE(sheet.row(0).outcome.statusZh, indoorStatus);
         QVERIFY(!window.isWindowModified());
-        // The custom profile is the assistant's own: the sheet keeps its profile.
+        // The custom profile, with the assistant's values, can be the sheet's too.
         window.assistant()->setProfileId(QString::fromLatin1(AssistantDock::kCustomProfileId));
-        QCOMPARE(sheet.profileId(), std::string("indoor"));
+        QCOMPARE(sheet.profileId(), std::string(sheet::kCustomProfileId));
         window.assistant()->setProfileId(QStringLiteral("network-main"));
         QVERIFY(window.sheetEditor()->save());
         window.assistant()->setProfileId(QStringLiteral("indoor"));
@@ -485,6 +487,59 @@ void SheetTest::profileHasOneOwner()
     trigger(window, "sheetRedoAction");
     agree("network-main");
     prompt::setNextAnswer(QMessageBox::Discard);
+}
+
+void SheetTest::customProfileIsTheSheets()
+{
+    const QString path = m_dir.filePath("custom.pipecalc");
+    // Limits no run meets: every row that calculates is over them.
+    const sheet::CustomLimits strict{0.01, 0.01, 0.1, 0};
+    const sheet::CustomLimits saved{0.01, 0.01, 5000, 0};
+    {
+        MainWindow window;
+        window.show();
+        window.showAssistant(true);
+        typeRun(window, {"180", "", "0.068", "", "40"});
+        trigger(window, "sheetAddAction");
+        QVERIFY(window.sheetEditor()->saveTo(path));
+        const sheet::Sheet& sheet = window.sheetEditor()->model()->sheet();
+        const std::string indoorStatus = sheet.row(0).outcome.statusZh;
+        AssistantDock* assistant = window.assistant();
+        assistant->setCustomProfile(strict.profile());
+        assistant->setProfileId(QString::fromLatin1(AssistantDock::kCustomProfileId));
+        QCOMPARE(sheet.profileId(), std::string(sheet::kCustomProfileId));
+        QVERIFY(sheet.customLimits() && *sheet.customLimits() == strict);
+        const std::string strictStatus = sheet.row(0).outcome.statusZh;
+        QVERIFY(!strictStatus.empty() && strictStatus != indoorStatus);
+        QVERIFY(window.sheetDock()->profileLabel()->text().contains(QStringLiteral("自定义")));
+        // Editing a value in the assistant judges the sheet again; choosing the
+        // profile and setting its values is one edit, undone and redone as one.
+        const QList<QDoubleSpinBox*> values = assistant->findChildren<QDoubleSpinBox*>();
+        QCOMPARE(values.size(), 4);
+        values[2]->setValue(5000);
+        QVERIFY(sheet.customLimits() && *sheet.customLimits() == saved);
+        trigger(window, "sheetUndoAction");
+        QCOMPARE(sheet.profileId(), std::string("indoor"));
+        QCOMPARE(assistant->profileId(), QStringLiteral("indoor"));
+        QCOMPARE(sheet.row(0).outcome.statusZh, indoorStatus);
+        trigger(window, "sheetRedoAction");
+        QCOMPARE(assistant->profileId(), QString::fromLatin1(AssistantDock::kCustomProfileId));
+        QVERIFY(sheet.customLimits() && *sheet.customLimits() == saved);
+        QVERIFY(window.sheetEditor()->save());
+        window.close();
+    }
+    MainWindow window;
+    window.show();
+    QVERIFY(window.sheetEditor()->openFile(path));
+    const sheet::Sheet& sheet = window.sheetEditor()->model()->sheet();
+    QCOMPARE(sheet.profileId(), std::string(sheet::kCustomProfileId));
+    QVERIFY(sheet.customLimits() && *sheet.customLimits() == saved);
+    QVERIFY(!window.isWindowModified());
+    window.showAssistant(true);
+    QCOMPARE(window.assistant()->profileId(), QString::fromLatin1(AssistantDock::kCustomProfileId));
+    QCOMPARE(window.assistant()->customProfile().maxSpecificLoss, saved.maxSpecificLoss);
+    QCOMPARE(window.assistant()->customProfile().maxVelocity.front(), strict.maxVelocityUpToDn50);
+    QVERIFY(!window.isWindowModified());
 }
 
 void SheetTest::unknownProfileFallsBackVisibly()

@@ -70,7 +70,7 @@ void SetLabelCommand::redo() { m_label = m_model->setSheetLabel(m_index, std::mo
 
 void SetLabelCommand::undo() { redo(); }
 
-SetProfileCommand::SetProfileCommand(SheetModel* model, std::string from, std::string to)
+SetProfileCommand::SetProfileCommand(SheetModel* model, SheetProfile from, SheetProfile to)
     : QUndoCommand(QStringLiteral("更改限值标准"))
     , m_model(model)
     , m_from(std::move(from))

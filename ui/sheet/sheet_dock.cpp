@@ -1,6 +1,5 @@
 #include "ui/sheet/sheet_dock.h"
 
-#include "design/limits.h"
 #include "ui/sheet/sheet_model.h"
 
 #include <QAction>
@@ -137,10 +136,5 @@ void SheetDock::updateTotals()
 
 void SheetDock::updateProfile()
 {
-    const std::string& id = m_model->sheet().profileId();
-    const auto profiles = design::builtinProfiles();
-    const design::LimitsProfile* profile = design::findProfile(profiles, id);
-    m_profile->setText(QStringLiteral("限值标准：%1")
-                           .arg(profile ? QString::fromStdString(profile->nameZh)
-                                        : QStringLiteral("未知（%1）").arg(QString::fromStdString(id))));
+    m_profile->setText(QStringLiteral("限值标准：") + SheetModel::profileText(m_model->sheet()));
 }

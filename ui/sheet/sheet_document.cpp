@@ -81,15 +81,15 @@ void SheetDocument::moveRow(std::size_t from, std::size_t to)
         m_stack->push(new MoveRowCommand(m_model, from, to));
 }
 
-void SheetDocument::setProfile(const std::string& profileId)
+void SheetDocument::setProfile(const SheetProfile& profile)
 {
-    if (profileId == sheet().profileId())
+    if (profile == m_model->profile())
         return;
     if (sheet().empty() && m_path.isEmpty() && m_stack->count() == 0) {
-        m_model->setSheetProfile(profileId);
+        m_model->setSheetProfile(profile);
         return;
     }
-    m_stack->push(new SetProfileCommand(m_model, sheet().profileId(), profileId));
+    m_stack->push(new SetProfileCommand(m_model, m_model->profile(), profile));
 }
 
 void SheetDocument::reset(sheet::Sheet sheet, const QString& path, bool modified)

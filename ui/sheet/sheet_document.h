@@ -15,6 +15,7 @@
 
 class QUndoStack;
 class SheetModel;
+struct SheetProfile;
 
 // One open calculation sheet: its rows (the table model shown by the dock), the
 // undo stack every edit goes through, the file it belongs to, whether it holds
@@ -46,10 +47,11 @@ public:
     bool replaceRow(std::size_t index, sheet::Row row);
     void setLabel(std::size_t index, std::string label);
     void moveRow(std::size_t from, std::size_t to);
-    // Judges every row against another limits profile. Choosing profiles one after
-    // the other is one edit, and choosing the sheet's own again undoes it: browsing
-    // leaves the sheet unmodified. A new, empty sheet just takes the profile.
-    void setProfile(const std::string& profileId);
+    // Judges every row against another limits profile, or other custom values.
+    // Choosing profiles one after the other is one edit, and choosing the sheet's own
+    // again undoes it: browsing leaves the sheet unmodified. A new, empty sheet just
+    // takes the profile.
+    void setProfile(const SheetProfile& profile);
 
     // Replaces the whole document (a file opened, a new sheet, a recovered one);
     // the undo history starts again, clean unless `modified`.

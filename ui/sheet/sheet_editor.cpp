@@ -271,10 +271,17 @@ void SheetEditor::moveSelected(int step)
     m_dock->selectRow(to);
 }
 
-void SheetEditor::setProfile(const std::string& profileId)
+void SheetEditor::setProfile(const std::string& profileId, std::optional<sheet::CustomLimits> custom)
 {
-    if (design::findProfile(design::builtinProfiles(), profileId))
-        m_document->setProfile(profileId);
+    SheetProfile target = model()->profile();
+    target.id = profileId;
+    if (custom && custom->valid())
+        target.custom = custom;
+    const bool known = profileId == sheet::kCustomProfileId
+        ? target.custom.has_value()
+        : design::findProfile(design::builtinProfiles(), profileId) != nullptr;
+    if (known)
+        m_document->setProfile(target);
 }
 
 void SheetEditor::setDocument(sheet::Sheet sheet, const QString& path, bool modified)
@@ -286,7 +293,8 @@ void SheetEditor::setDocument(sheet::Sheet sheet, const QString& path, bool modi
 sheet::Sheet SheetEditor::knownProfile(sheet::Sheet sheet, const QString& file, bool& changed)
 {
     const auto profiles = design::builtinProfiles();
-    changed = !design::findProfile(profiles, sheet.profileId());
+    const bool custom = sheet.profileId() == sheet::kCustomProfileId && sheet.customLimits();
+    changed = !custom && !design::findProfile(profiles, sheet.profileId());
     if (!changed)
         return sheet;
     const design::LimitsProfile* fallback = design::findProfile(profiles, sheet::kDefaultProfileId);

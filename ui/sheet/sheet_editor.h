@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <cstddef>
+#include <optional>
 
 class Form1;
 class QAction;
@@ -68,9 +69,10 @@ public:
     void recall(std::size_t row);
     void deleteSelected();
     void moveSelected(int step);
-    // Judges the rows against a built-in limits profile (the one chosen in the design
-    // assistant): see SheetDocument::setProfile. Other ids change nothing.
-    void setProfile(const std::string& profileId);
+    // Judges the rows against the limits profile chosen in the design assistant: a
+    // built-in one, or the custom one with its values (see SheetDocument::setProfile).
+    // Other ids, and the custom one without values, change nothing.
+    void setProfile(const std::string& profileId, std::optional<sheet::CustomLimits> custom = std::nullopt);
 
     // Each asks first when unsaved changes would be lost; false when the user
     // cancelled or the file was refused (with a message naming it; the sheet open

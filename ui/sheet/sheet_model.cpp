@@ -2,6 +2,7 @@
 
 #include "calc/calc_failure.h"
 #include "calc/number_text.h"
+#include "design/limits.h"
 #include "sheet/csv.h"
 
 #include <QBrush>
@@ -201,7 +202,8 @@ bool SheetModel::setData(const QModelIndex& index, const QVariant& value, int ro
 
 void SheetModel::replaceSheet(sheet::Sheet sheet)
 {
-    const bool otherProfile = sheet.profileId() != m_sheet.profileId();
+    const bool otherProfile =
+        sheet.profileId() != m_sheet.profileId() || sheet.customLimits() != m_sheet.customLimits();
     beginResetModel();
     m_sheet = std::move(sheet);
     endResetModel();
@@ -261,16 +263,33 @@ void SheetModel::moveSheetRow(std::size_t from, std::size_t to)
     emit sheetChanged();
 }
 
-std::string SheetModel::setSheetProfile(std::string profileId)
+void SheetModel::setSheetProfile(const SheetProfile& profile)
 {
-    std::string old = m_sheet.profileId();
-    m_sheet.setProfileId(std::move(profileId));
+    if (profile == this->profile())
+        return;
+    m_sheet.setCustomLimits(profile.custom);
+    m_sheet.setProfileId(profile.id);
     if (!m_sheet.empty())
         emit dataChanged(index(0, Status), index(rowCount() - 1, Status));
     emit sheetChanged();
-    if (old != m_sheet.profileId())
-        emit profileChanged();
-    return old;
+    emit profileChanged();
+}
+
+QString SheetModel::profileText(const sheet::Sheet& sheet)
+{
+    const std::string& id = sheet.profileId();
+    if (id == sheet::kCustomProfileId && sheet.customLimits()) {
+        const sheet::CustomLimits& c = *sheet.customLimits();
+        return QStringLiteral(
+            "自定义（DN50 及以下流速 ≤ %1 m/s，DN65 及以上流速 ≤ %2 m/s，比摩阻 ≤ %3 Pa/m）")
+            .arg(c.maxVelocityUpToDn50)
+            .arg(c.maxVelocityAbove)
+            .arg(c.maxSpecificLoss);
+    }
+    const auto profiles = design::builtinProfiles();
+    if (const design::LimitsProfile* p = design::findProfile(profiles, id))
+        return qs(p->nameZh);
+    return QStringLiteral("未知（%1）").arg(qs(id));
 }
 
 void SheetModel::recordResults()

@@ -4,7 +4,11 @@
 
 #include <QAbstractTableModel>
 
+#include <QString>
+
 #include <cstddef>
+#include <optional>
+#include <string>
 #include <vector>
 
 class InsertRowsCommand;
@@ -23,6 +27,14 @@ class SheetDocument;
 // the label is edited in the table itself: setData asks for that edit with
 // labelEditRequested, and the document pushes it. Nothing is recalculated when a
 // cell is painted: each row's outcome is computed once, when the row enters the sheet.
+// What the sheet is judged by: a profile's id and the custom profile's values
+// (kept whichever profile is chosen, so that choosing 自定义 again finds them).
+struct SheetProfile {
+    std::string id;
+    std::optional<sheet::CustomLimits> custom;
+    bool operator==(const SheetProfile&) const = default;
+};
+
 class SheetModel : public QAbstractTableModel {
     Q_OBJECT
 
@@ -54,6 +66,10 @@ public:
     explicit SheetModel(QObject* parent = nullptr);
 
     const sheet::Sheet& sheet() const { return m_sheet; }
+    SheetProfile profile() const { return {m_sheet.profileId(), m_sheet.customLimits()}; }
+    // The profile as the sheet's header and report name it: "室内供暖·一般", the custom
+    // profile with its values, or an id this program does not know.
+    static QString profileText(const sheet::Sheet& sheet);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -86,7 +102,7 @@ private:
     sheet::Row replaceSheetRow(std::size_t index, sheet::Row row);   // returns the old row
     std::string setSheetLabel(std::size_t index, std::string label); // returns the old label
     void moveSheetRow(std::size_t from, std::size_t to);
-    std::string setSheetProfile(std::string profileId); // returns the old id
+    void setSheetProfile(const SheetProfile& profile);
     // After a save: the shown results become the recorded ones.
     void recordResults();
 
