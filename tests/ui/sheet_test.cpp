@@ -131,6 +131,7 @@ private slots:
     void recoveryFileIsWrittenAndOffered_data();
     void recoveryFileIsWrittenAndOffered();
     void unreadableRecoveryFileIsMovedAside();
+    void earlierVersionsRecoveryFileIsOffered();
     void exportsWriteEachFormat_data();
     void exportsWriteEachFormat();
     void pdfReportReadsBack();
@@ -153,6 +154,8 @@ void SheetTest::init()
 {
     prompt::clearAnswers();
     QDir(recovery_files::directory()).removeRecursively();
+    QFile::remove(
+        QFileInfo(recovery_files::directory()).absolutePath() + QStringLiteral("/recovery.pipecalc"));
     QDir(m_dir.filePath("config")).removeRecursively();
 }
 
@@ -880,6 +883,26 @@ void SheetTest::unreadableRecoveryFileIsMovedAside()
     QVERIFY(prompt::lastText().contains(QDir::toNativeSeparators(aside)));
     QVERIFY(window.sheetEditor()->model()->sheet().empty());
     QVERIFY(recovery_files::orphans().empty());
+}
+
+void SheetTest::earlierVersionsRecoveryFileIsOffered()
+{
+    // Earlier versions kept one file, without a lock, beside the recovery folder.
+    const QString legacy =
+        QFileInfo(recovery_files::directory()).absolutePath() + QStringLiteral("/recovery.pipecalc");
+    QVERIFY(QDir().mkpath(QFileInfo(legacy).absolutePath()));
+    writeFile(legacy,
+        "{\"format\": \"pipecalc-sheet\", \"version\": 1, \"rows\": [{\"label\": \"旧-1\", \"load\": "
+        "\"100\"}]}");
+    MainWindow window;
+    window.show();
+    prompt::setNextAnswer(QMessageBox::Yes);
+    window.sheetEditor()->offerRecovery();
+    QCOMPARE(window.sheetEditor()->model()->sheet().size(), std::size_t(1));
+    QCOMPARE(window.sheetEditor()->model()->sheet().row(0).label, std::string("旧-1"));
+    QVERIFY(window.sheetEditor()->isModified());
+    QVERIFY(!QFileInfo::exists(legacy));
+    prompt::setNextAnswer(QMessageBox::Discard);
 }
 
 void SheetTest::exportsWriteEachFormat_data()

@@ -52,6 +52,14 @@ QString directory()
 std::vector<Orphan> orphans()
 {
     std::vector<Orphan> found;
+    // The single recovery file of earlier versions, which kept no lock, comes first.
+    const QString legacy = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
+        QStringLiteral("/recovery.pipecalc");
+    if (QFileInfo(legacy).isFile()) {
+        auto lock = newLock(legacy);
+        if (lock->tryLock(0))
+            found.push_back({legacy, std::move(lock)});
+    }
     const QDir dir(directory());
     const QFileInfoList files = dir.entryInfoList(
         {QStringLiteral("recovery-*.pipecalc")}, QDir::Files | QDir::Hidden, QDir::Time | QDir::Reversed);

@@ -24,8 +24,9 @@ struct Orphan {
     QString path;
     std::unique_ptr<QLockFile> lock;
 };
-// Every left-over file, oldest first; each is locked, so no other copy starting at
-// the same time offers it too.
+// Every left-over file, oldest first (the single <application data>/recovery.pipecalc
+// of earlier versions before all); each is locked, so no other copy starting at the
+// same time offers it too.
 std::vector<Orphan> orphans();
 
 // What a recovery file holds: the sheet and the path it came from.
