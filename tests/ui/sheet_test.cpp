@@ -144,9 +144,13 @@ void SheetTest::initTestCase()
 {
     QLocale::setDefault(QLocale::c());
     appearance::mapFontFamilies();
-    // The recovery file and the settings of this test only, never the user's.
-    QStandardPaths::setTestModeEnabled(true);
+    // The recovery files and the settings of this run only, never the user's nor
+    // another run's: test mode keeps them under the home folder's .qttest, and the
+    // home folder is this run's own.
     QVERIFY(m_dir.isValid());
+    qputenv("HOME", m_dir.filePath("home").toLocal8Bit());
+    QStandardPaths::setTestModeEnabled(true);
+    QVERIFY(recovery_files::directory().startsWith(m_dir.path()));
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_dir.filePath("config"));
 }
 
