@@ -1,6 +1,5 @@
 #include "ui/sheet/sheet_editor.h"
 
-#include "calc/number_text.h"
 #include "design/limits.h"
 #include "sheet/csv.h"
 #include "sheet/sheet_file.h"

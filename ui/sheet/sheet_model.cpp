@@ -46,8 +46,9 @@ QString naturalKey(const std::string& label)
         qsizetype first = i;
         while (first + 1 < end && text[first] == QLatin1Char('0'))
             ++first;
-        key += QStringLiteral("%1").arg(
-            qlonglong(std::min<qsizetype>(end - first, 99)), 2, 10, QLatin1Char('0'));
+        const qsizetype digits = std::min<qsizetype>(end - first, 99);
+        key += QChar(char16_t(u'0' + digits / 10));
+        key += QChar(char16_t(u'0' + digits % 10));
         key += QStringView(text).mid(first, end - first);
         i = end;
     }
