@@ -547,6 +547,11 @@ void SheetTest::customProfileIsTheSheets()
     QCOMPARE(window.assistant()->customProfile().maxSpecificLoss, saved.maxSpecificLoss);
     QCOMPARE(window.assistant()->customProfile().maxVelocity.front(), strict.maxVelocityUpToDn50);
     QVERIFY(!window.isWindowModified());
+    // A new sheet is judged as this one was.
+    QVERIFY(window.sheetEditor()->newSheet());
+    QCOMPARE(sheet.profileId(), std::string(sheet::kCustomProfileId));
+    QVERIFY(sheet.customLimits() && *sheet.customLimits() == saved);
+    QVERIFY(window.sheetDock()->profileLabel()->text().contains(QStringLiteral("自定义")));
 }
 
 void SheetTest::unknownProfileFallsBackVisibly()

@@ -323,7 +323,10 @@ bool SheetEditor::newSheet()
 {
     if (!maybeSave(QStringLiteral("新建计算表")))
         return false;
-    setDocument(sheet::Sheet(model()->sheet().profileId()), {}, false);
+    // A new sheet is judged as the last one was, custom values included.
+    sheet::Sheet fresh(model()->sheet().profileId());
+    fresh.setCustomLimits(model()->sheet().customLimits());
+    setDocument(std::move(fresh), {}, false);
     return true;
 }
 
