@@ -547,11 +547,18 @@ void SheetTest::customProfileIsTheSheets()
     QCOMPARE(window.assistant()->customProfile().maxSpecificLoss, saved.maxSpecificLoss);
     QCOMPARE(window.assistant()->customProfile().maxVelocity.front(), strict.maxVelocityUpToDn50);
     QVERIFY(!window.isWindowModified());
-    // A new sheet is judged as this one was.
+    // A new sheet, and rows imported, are judged as this one was.
     QVERIFY(window.sheetEditor()->newSheet());
     QCOMPARE(sheet.profileId(), std::string(sheet::kCustomProfileId));
     QVERIFY(sheet.customLimits() && *sheet.customLimits() == saved);
     QVERIFY(window.sheetDock()->profileLabel()->text().contains(QStringLiteral("自定义")));
+    const QString rows = m_dir.filePath("custom-rows.csv");
+    writeFile(rows, "\xef\xbb\xbf编号,负荷(kW),管径(m),管长(m)\r\n甲,100,0.068,40\r\n");
+    QVERIFY(window.sheetEditor()->openFile(rows));
+    QCOMPARE(sheet.profileId(), std::string(sheet::kCustomProfileId));
+    QVERIFY(sheet.customLimits() && *sheet.customLimits() == saved);
+    QVERIFY(!sheet.row(0).outcome.statusZh.empty());
+    prompt::setNextAnswer(QMessageBox::Discard);
 }
 
 void SheetTest::unknownProfileFallsBackVisibly()

@@ -343,8 +343,12 @@ bool SheetEditor::openFile(const QString& path)
         prompt::warning(m_window, QStringLiteral("打开计算表"), qs(result.error().messageZh()));
         return false;
     }
+    sheet::Sheet read = std::move(result).sheet();
+    // Imported rows are judged as the open sheet is, custom values included.
+    if (imported)
+        read.setCustomLimits(model()->sheet().customLimits());
     bool fellBack = false;
-    sheet::Sheet sheet = knownProfile(std::move(result).sheet(), path, fellBack);
+    sheet::Sheet sheet = knownProfile(std::move(read), path, fellBack);
     setDocument(
         std::move(sheet), imported ? QString() : QFileInfo(path).absoluteFilePath(), imported || fellBack);
     if (!imported)
