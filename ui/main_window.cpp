@@ -267,15 +267,19 @@ void MainWindow::restoreSettings()
     // An unreadable file gives the first-start defaults; it is never fatal.
     if (!readable(*settings))
         return;
-    // Booleans as QSettings writes them; anything else is false.
-    auto flag = [&](const QString& key) { return settings->value(key).toString() == QLatin1String("true"); };
+    // Booleans as QSettings writes them; anything else is false, and a key never
+    // written takes its default.
+    auto flag = [&](const QString& key, bool fallback) {
+        const QVariant value = settings->value(key);
+        return value.isValid() ? value.toString() == QLatin1String("true") : fallback;
+    };
     m_profileId = settings->value(kAssistantProfile).toString();
     m_area = dockArea(settings->value(kAssistantArea, int(kAssistantAreaDefault)).toInt());
-    m_floating = flag(kAssistantFloating);
+    m_floating = flag(kAssistantFloating, kAssistantFloatingDefault);
     m_floatingGeometry = settings->value(kAssistantGeometry).toByteArray();
-    if (flag(kAssistantOpen))
+    if (flag(kAssistantOpen, kAssistantOpenDefault))
         showAssistant(true);
-    if (flag(kSheetOpen))
+    if (flag(kSheetOpen, kSheetOpenDefault))
         showSheet(true);
 }
 
