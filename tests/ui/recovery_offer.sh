@@ -2,7 +2,8 @@
 # The offer to restore a left-over recovery file, shown by the real program on its
 # own Xvfb and dismissed as a user would: Esc, and the window's close button (the
 # window manager's close request), each keep the file and the program goes on;
-# SIGTERM while the offer is open keeps the file and ends the program.
+# SIGTERM while the offer is open keeps the file and ends the program. A file that
+# cannot be read is moved aside, never deleted, and the user is told so.
 set -euo pipefail
 
 program=${1:?usage: recovery_offer.sh path/to/pipecalc}
@@ -127,4 +128,22 @@ kill -0 "$pid" 2>/dev/null && fail "the program keeps running after SIGTERM at t
 wait "$pid" || status=$?
 [ "$status" -eq 0 ] || fail "exit status $status after SIGTERM at the offer"
 [ "$(md5sum "$file")" = "$before" ] || fail "SIGTERM at the offer changed or removed the recovery file"
+# An unreadable left-over file: moved aside and said so; dismissing the message
+# loses nothing.
+broken_dir="$work/data2/pipecalc/recovery"
+mkdir -p "$broken_dir"
+printf '{"format": "pipecalc-sheet", "rows": [' >"$broken_dir/recovery-1-dead.pipecalc"
+XDG_DATA_HOME="$work/data2" "$program" >"$work/run4.log" 2>&1 &
+pid=$!
+pids+=("$pid")
+box=$(wait_for_window "$pid" "$offer") || fail "no message about the unreadable file"
+[ ! -e "$broken_dir/recovery-1-dead.pipecalc" ] || fail "the unreadable file was left to be offered again"
+cmp -s <(printf '{"format": "pipecalc-sheet", "rows": [') "$broken_dir/unreadable-recovery-1-dead.pipecalc" ||
+    fail "the unreadable file was not kept aside as it was"
+xdotool windowfocus --sync "$box"
+xdotool key Escape
+wait_for_window "$pid" '^HEAT  PIPE LINES CALCULATION$' >/dev/null || fail "the program did not go on after the message"
+kill -TERM "$pid"
+wait "$pid" || fail "exit status $? after SIGTERM (unreadable file)"
+[ -e "$broken_dir/unreadable-recovery-1-dead.pipecalc" ] || fail "the file moved aside went"
 echo "recovery_offer: ok"
