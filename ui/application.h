@@ -32,6 +32,9 @@ public:
     // Lets SIGTERM, SIGINT and SIGHUP end the event loop normally, so the program
     // closes its window and exits with status 0 instead of being killed.
     void quitOnTerminationSignals();
+    // A termination signal arrived: whatever is still to come (a question asked
+    // before the event loop started) must not keep the program.
+    bool terminating() const { return m_terminating; }
 
     // Loads Qt's own translations (its dialogs, buttons and context menus) for the
     // locale: traditional Chinese for a Chinese locale in that script, simplified
@@ -52,4 +55,5 @@ private:
     FailureReporter m_reporter;
     QTranslator* m_qtTranslator = nullptr;
     QSocketNotifier* m_signalNotifier = nullptr;
+    bool m_terminating = false;
 };

@@ -70,16 +70,24 @@ void SetLabelCommand::redo() { m_label = m_model->setSheetLabel(m_index, std::mo
 
 void SetLabelCommand::undo() { redo(); }
 
-SetProfileCommand::SetProfileCommand(SheetModel* model, std::string profileId)
+SetProfileCommand::SetProfileCommand(SheetModel* model, SheetProfile from, SheetProfile to)
     : QUndoCommand(QStringLiteral("更改限值标准"))
     , m_model(model)
-    , m_profileId(std::move(profileId))
+    , m_from(std::move(from))
+    , m_to(std::move(to))
 {
 }
 
-void SetProfileCommand::redo() { m_profileId = m_model->setSheetProfile(std::move(m_profileId)); }
+void SetProfileCommand::redo() { m_model->setSheetProfile(m_to); }
 
-void SetProfileCommand::undo() { redo(); }
+void SetProfileCommand::undo() { m_model->setSheetProfile(m_from); }
+
+bool SetProfileCommand::mergeWith(const QUndoCommand* other)
+{
+    m_to = static_cast<const SetProfileCommand*>(other)->m_to;
+    setObsolete(m_to == m_from);
+    return true;
+}
 
 SetReportInfoCommand::SetReportInfoCommand(SheetModel* model, sheet::ReportInfo info)
     : QUndoCommand(QStringLiteral("更改计算书信息"))

@@ -5,6 +5,7 @@
 #include "sheet/csv.h"
 #include "sheet/file_io.h"
 #include "ui/sheet/row_display.h"
+#include "ui/sheet/sheet_model.h"
 
 #include <QBuffer>
 #include <QFontMetricsF>
@@ -17,6 +18,7 @@
 #include <algorithm>
 #include <array>
 #include <filesystem>
+#include <optional>
 #include <string_view>
 
 namespace {
@@ -36,11 +38,24 @@ const design::LimitsProfile* builtinProfile(const std::string& id)
     return design::findProfile(profiles, id);
 }
 
-QString profileName(const std::string& id)
+// The profile's name for the title block; its values follow in the notes.
+QString profileName(const sheet::Sheet& sheet)
 {
-    if (const design::LimitsProfile* p = builtinProfile(id))
+    if (const design::LimitsProfile* p = builtinProfile(sheet.profileId()))
         return qs(p->nameZh);
-    return id == "custom" ? QStringLiteral("自定义") : qs(id);
+    if (sheet.profileId() == sheet::kCustomProfileId && sheet.customLimits())
+        return QStringLiteral("自定义");
+    return SheetModel::profileText(sheet);
+}
+
+// The values the sheet is judged by: a built-in profile, or the sheet's custom one.
+std::optional<design::LimitsProfile> sheetProfile(const sheet::Sheet& sheet)
+{
+    if (const design::LimitsProfile* p = builtinProfile(sheet.profileId()))
+        return *p;
+    if (sheet.profileId() == sheet::kCustomProfileId && sheet.customLimits())
+        return sheet.customLimits()->profile();
+    return std::nullopt;
 }
 
 QString orDash(const std::string& text) { return text.empty() ? QStringLiteral("—") : qs(text); }
@@ -159,8 +174,7 @@ void titleBlock(Pages& pages, const Context& context)
         {{QStringLiteral("工程名称"), orDash(info.project)}, {QStringLiteral("子项"), orDash(info.part)}},
         {{QStringLiteral("设计"), orDash(info.designer)}, {QStringLiteral("校对"), orDash(info.checker)},
             {QStringLiteral("日期"), orDash(info.date)}},
-        {{QStringLiteral("计算表文件"), file},
-            {QStringLiteral("限值标准"), profileName(context.sheet.profileId())},
+        {{QStringLiteral("计算表文件"), file}, {QStringLiteral("限值标准"), profileName(context.sheet)},
             {QStringLiteral("出图时间"), context.when.toString(QStringLiteral("yyyy-MM-dd HH:mm"))}},
     };
     const QFont font = pages.font(9);
@@ -314,11 +328,10 @@ void calculationNotes(Pages& pages, const Context& context)
     pages.addSpace(pages.mm(2));
 
     pages.add(
-        paragraph(pages, QStringLiteral("限值标准：") + profileName(context.sheet.profileId()), 9, true));
-    const design::LimitsProfile* profile = builtinProfile(context.sheet.profileId());
+        paragraph(pages, QStringLiteral("限值标准：") + SheetModel::profileText(context.sheet), 9, true));
+    const std::optional<design::LimitsProfile> profile = sheetProfile(context.sheet);
     if (!profile) {
-        pages.add(
-            paragraph(pages, QStringLiteral("本计算表采用的限值不是程序内置的标准，各限值见设计助手。")));
+        pages.add(paragraph(pages, QStringLiteral("本计算表的限值标准没有可用的数值，各管段未按限值判定。")));
     } else {
         QStringList velocities;
         const auto sizes = design::listedDiameters();
@@ -336,6 +349,7 @@ void calculationNotes(Pages& pages, const Context& context)
             const QString what = source.quantity == "velocity" ? QStringLiteral("最大流速")
                 : source.quantity == "maximumSpecificLoss"     ? QStringLiteral("最大比摩阻")
                 : source.quantity == "economicRange"           ? QStringLiteral("经济比摩阻")
+                : source.quantity == sheet::kCustomProfileId   ? QStringLiteral("各限值")
                                                                : qs(source.quantity);
             pages.add(paragraph(
                 pages, QStringLiteral("依据（%1）：%2，%3").arg(what, qs(source.source), qs(source.clause))));

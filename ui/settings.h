@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QSettings>
+#include <QString>
+
+#include <memory>
+
+// Every setting the window keeps, its key and the value it has before the user
+// changed anything, in one place. The settings file is the user's:
+// ~/.config/pipecalc/pipecalc.conf on Linux.
+namespace settings {
+
+std::unique_ptr<QSettings> open();
+
+// The main window: its size and place (QWidget::saveGeometry), and where its docks
+// are and how large (QMainWindow::saveState); default: none, which means the size
+// the window takes on its first start, the form in the top left corner.
+inline const QString kWindowGeometry = QStringLiteral("window/geometry");
+inline const QString kWindowState = QStringLiteral("window/state");
+
+// The design assistant dock: shown, where, floating, its floating geometry.
+inline const QString kAssistantOpen = QStringLiteral("assistant/open");
+inline constexpr bool kAssistantOpenDefault = false;
+inline const QString kAssistantArea = QStringLiteral("assistant/area");
+inline constexpr Qt::DockWidgetArea kAssistantAreaDefault = Qt::RightDockWidgetArea;
+inline const QString kAssistantFloating = QStringLiteral("assistant/floating");
+inline constexpr bool kAssistantFloatingDefault = false;
+inline const QString kAssistantGeometry = QStringLiteral("assistant/geometry"); // default: none
+// The limits profile last chosen, a built-in id or "custom"; default: none, which
+// means the sheet's default profile (sheet::kDefaultProfileId).
+inline const QString kAssistantProfile = QStringLiteral("assistant/profile");
+// The custom profile: {maximum velocity up to DN50, above DN50 (m/s), maximum
+// specific loss (Pa/m), economic lower bound (Pa/m, 0 for none)}; default: none,
+// which means the first built-in profile's values.
+inline const QString kAssistantCustom = QStringLiteral("assistant/custom");
+
+// The calculation sheet's dock: shown; and the recently opened sheets, newest first.
+inline const QString kSheetOpen = QStringLiteral("sheet/open");
+inline constexpr bool kSheetOpenDefault = false;
+inline const QString kRecentFiles = QStringLiteral("sheet/recent"); // default: none
+
+} // namespace settings
