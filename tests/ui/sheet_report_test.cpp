@@ -16,6 +16,8 @@ class SheetReportTest : public QObject {
 private slots:
     void longSheetPagesReadBack();
     void unwritableFolderIsRefusedInChinese();
+    void notesGiveTheSheetsProfile_data();
+    void notesGiveTheSheetsProfile();
 };
 
 namespace {
@@ -120,6 +122,61 @@ void SheetReportTest::unwritableFolderIsRefusedInChinese()
     const QString reason =
         sheet_report::writePdf(longSheet(), QString(), dir.filePath(QStringLiteral("missing/long.pdf")));
     QVERIFY2(reason.startsWith(QStringLiteral("文件或文件夹不存在（")), qPrintable(reason));
+}
+
+// The notes name the profile the sheet is judged by and list its values: a built-in
+// one with its sources, the sheet's own custom values, or none to list.
+void SheetReportTest::notesGiveTheSheetsProfile_data()
+{
+    QTest::addColumn<QString>("profile");
+    QTest::addColumn<bool>("withCustom");
+    QTest::addColumn<QStringList>("expected");
+    QTest::addColumn<QStringList>("absent");
+    const QString none = QStringLiteral("本计算表的限值标准没有可用的数值");
+    QTest::newRow("built-in") << QStringLiteral("indoor") << true
+                              << QStringList{QStringLiteral("限值标准：室内供暖"), QStringLiteral("GB50736")}
+                              << QStringList{none, QStringLiteral("用户自定义")};
+    QTest::newRow("custom with values")
+        << QStringLiteral("custom") << true
+        << QStringList{QStringLiteral("限值标准：自定义（DN50及以下流速≤1.25m/s，DN65及以上流速≤1.75m/s，"
+                                      "比摩阻≤275Pa/m）"),
+               QStringLiteral("DN151.25"), QStringLiteral("DN501.25"), QStringLiteral("DN651.75"),
+               QStringLiteral("最大比摩阻：275Pa/m"), QStringLiteral("经济比摩阻：45～—Pa/m"),
+               QStringLiteral("依据（各限值）：用户自定义")}
+        << QStringList{none, QStringLiteral("GB50736")};
+    QTest::newRow("custom without values") << QStringLiteral("custom") << false << QStringList{none}
+                                           << QStringList{QStringLiteral("用户自定义")};
+    QTest::newRow("unknown") << QStringLiteral("next-version") << false
+                             << QStringList{QStringLiteral("未知（next-version）"), none} << QStringList{};
+}
+
+void SheetReportTest::notesGiveTheSheetsProfile()
+{
+    QFETCH(QString, profile);
+    QFETCH(bool, withCustom);
+    QFETCH(QStringList, expected);
+    QFETCH(QStringList, absent);
+    sheet::Sheet s;
+    sheet::Row row;
+    row.inputs.load = "100";
+    row.inputs.diameter = ".068";
+    row.inputs.length = "20";
+    s.appendRow(std::move(row));
+    if (withCustom)
+        s.setCustomLimits(sheet::CustomLimits{1.25, 1.75, 275, 45});
+    s.setProfileId(profile.toStdString());
+    s.setReportInfo({"测试工程", "", "", "", "2026-12-13"});
+
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("profile.pdf"));
+    QCOMPARE(sheet_report::writePdf(s, QStringLiteral("profile.pipecalc"), pdf), QString());
+    // pdftotext spaces Chinese and figures as it likes: compare without spaces.
+    const QString text = pdfText(pdf).remove(QLatin1Char(' '));
+    QVERIFY(text.contains(QStringLiteral("计算说明")));
+    for (const QString& part : expected)
+        QVERIFY2(text.contains(part), qPrintable(part + QStringLiteral("\n") + text));
+    for (const QString& part : absent)
+        QVERIFY2(!text.contains(part), qPrintable(part));
 }
 
 QTEST_MAIN(SheetReportTest)
