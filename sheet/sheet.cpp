@@ -69,7 +69,7 @@ std::string& RowInputs::text(calc::InputField field)
     return const_cast<std::string&>(std::as_const(*this).text(field));
 }
 
-RowOutcome calculateRow(const RowInputs& inputs, std::string_view profileId)
+RowOutcome calculateRow(const RowInputs& inputs, std::string_view profileId, std::string_view material)
 {
     RowOutcome outcome;
     try {
@@ -87,7 +87,8 @@ RowOutcome calculateRow(const RowInputs& inputs, std::string_view profileId)
     }
 
     const int listed = detail::listedDiameterIndex(inputs.diameter);
-    outcome.nominalSize = detail::nominalSize(listed);
+    const detail::SeriesLabel series = detail::seriesLabel(material, inputs.diameter);
+    outcome.nominalSize = series.known ? series.label : std::string();
     detail::StatusTexts status;
     if (outcome.result) {
         outcome.shown = shownResults(outcome.result->line);
@@ -101,6 +102,12 @@ RowOutcome calculateRow(const RowInputs& inputs, std::string_view profileId)
     }
     outcome.statusZh = std::move(status.zh);
     outcome.statusEn = std::move(status.en);
+    // A diameter that does not calculate has its reason already; one that does is
+    // flagged when its series does not have it.
+    if (series.note && (outcome.result || !series.known)) {
+        outcome.statusZh += series.note->zh;
+        outcome.statusEn += series.note->en;
+    }
     return outcome;
 }
 
@@ -121,31 +128,31 @@ Sheet::Sheet(std::string profileId, std::vector<Row> rows)
     , m_rows(std::move(rows))
 {
     for (Row& row : m_rows)
-        row.outcome = calculateRow(row.inputs, m_profileId);
+        row.outcome = calculateRow(row.inputs, m_profileId, row.material);
 }
 
 void Sheet::setProfileId(std::string profileId)
 {
     m_profileId = std::move(profileId);
     for (Row& row : m_rows)
-        row.outcome = calculateRow(row.inputs, m_profileId);
+        row.outcome = calculateRow(row.inputs, m_profileId, row.material);
 }
 
 void Sheet::appendRow(Row row)
 {
-    row.outcome = calculateRow(row.inputs, m_profileId);
+    row.outcome = calculateRow(row.inputs, m_profileId, row.material);
     m_rows.push_back(std::move(row));
 }
 
 void Sheet::insertRow(std::size_t index, Row row)
 {
-    row.outcome = calculateRow(row.inputs, m_profileId);
+    row.outcome = calculateRow(row.inputs, m_profileId, row.material);
     m_rows.insert(m_rows.begin() + static_cast<std::ptrdiff_t>(index), std::move(row));
 }
 
 void Sheet::replaceRow(std::size_t index, Row row)
 {
-    row.outcome = calculateRow(row.inputs, m_profileId);
+    row.outcome = calculateRow(row.inputs, m_profileId, row.material);
     m_rows[index] = std::move(row);
 }
 
@@ -153,10 +160,17 @@ void Sheet::setInputs(std::size_t index, RowInputs inputs)
 {
     Row& row = m_rows[index];
     row.inputs = std::move(inputs);
-    row.outcome = calculateRow(row.inputs, m_profileId);
+    row.outcome = calculateRow(row.inputs, m_profileId, row.material);
 }
 
 void Sheet::setLabel(std::size_t index, std::string label) { m_rows[index].label = std::move(label); }
+
+void Sheet::setMaterial(std::size_t index, std::string material)
+{
+    Row& row = m_rows[index];
+    row.material = std::move(material);
+    row.outcome = calculateRow(row.inputs, m_profileId, row.material);
+}
 
 std::vector<Row> Sheet::removeRows(std::size_t first, std::size_t count)
 {
