@@ -30,6 +30,7 @@ const QString kAreaKey = QStringLiteral("assistant/area");
 const QString kFloatingKey = QStringLiteral("assistant/floating");
 const QString kGeometryKey = QStringLiteral("assistant/geometry");
 const QString kProfileKey = QStringLiteral("assistant/profile");
+const QString kMaterialKey = QStringLiteral("assistant/material");
 const QString kCustomKey = QStringLiteral("assistant/custom");
 const QString kSheetOpenKey = QStringLiteral("sheet/open");
 
@@ -87,6 +88,8 @@ MainWindow::MainWindow(QWidget* parent)
     // The sheet and the assistant judge against one profile: a new sheet takes the
     // remembered one, and a sheet opened brings its own to the assistant.
     m_sheetEditor->setProfile(m_profileId.toStdString());
+    if (!m_materialId.isEmpty())
+        m_sheetEditor->setNewRowMaterial(m_materialId.toStdString());
     connect(m_sheetEditor->model(), &QAbstractItemModel::modelReset, this, [this] {
         const QString id = QString::fromStdString(m_sheetEditor->model()->sheet().profileId());
         if (m_assistant)
@@ -177,12 +180,18 @@ AssistantDock* MainWindow::ensureAssistant()
         }
     }
     m_assistant->setProfileId(m_profileId);
+    m_assistant->setMaterialId(m_materialId);
     m_assistant->hide();
     addDockWidget(m_area, m_assistant);
     if (m_floating) {
         m_assistant->setFloating(true);
         m_assistant->restoreGeometry(m_floatingGeometry);
     }
+    // A row added to the sheet takes the material the assistant sizes in.
+    connect(m_assistant, &AssistantDock::materialChanged, this, [this] {
+        m_materialId = m_assistant->materialId();
+        m_sheetEditor->setNewRowMaterial(m_materialId.toStdString());
+    });
     connect(m_assistant, &AssistantDock::profileChanged, this, [this] {
         m_profileId = m_assistant->profileId();
         m_sheetEditor->setProfile(m_profileId.toStdString());
@@ -265,6 +274,7 @@ void MainWindow::restoreSettings()
     // Booleans as QSettings writes them; anything else is false.
     auto flag = [&](const QString& key) { return settings->value(key).toString() == QLatin1String("true"); };
     m_profileId = settings->value(kProfileKey).toString();
+    m_materialId = settings->value(kMaterialKey).toString();
     m_area = dockArea(settings->value(kAreaKey, int(Qt::RightDockWidgetArea)).toInt());
     m_floating = flag(kFloatingKey);
     m_floatingGeometry = settings->value(kGeometryKey).toByteArray();
@@ -290,6 +300,7 @@ void MainWindow::saveSettings() const
         settings->setValue(kFloatingKey, m_assistant->isFloating());
         settings->setValue(kGeometryKey, m_assistant->saveGeometry());
         m_profileId.isEmpty() ? settings->remove(kProfileKey) : settings->setValue(kProfileKey, m_profileId);
+        settings->setValue(kMaterialKey, m_assistant->materialId());
         const design::LimitsProfile& c = m_assistant->customProfile();
         settings->setValue(kCustomKey,
             QVariantList{

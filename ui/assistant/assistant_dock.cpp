@@ -4,6 +4,7 @@
 #include "calc/design_flow.h"
 #include "calc/failure_reason.h"
 #include "calc/number_text.h"
+#include "design/pipe_series.h"
 #include "design/sizing.h"
 #include "ui/assistant/sizing_model.h"
 
@@ -165,6 +166,15 @@ void AssistantDock::buildContents()
     profileLabel->setBuddy(m_profileBox);
     profileRow->addWidget(profileLabel);
     profileRow->addWidget(m_profileBox, 1);
+    auto* materialLabel = new QLabel(QStringLiteral("管材："));
+    m_materialBox = new QComboBox;
+    m_materialBox->setObjectName(QStringLiteral("materialBox"));
+    for (const design::PipeSeries& series : design::builtinSeries())
+        m_materialBox->addItem(QString::fromStdString(series.nameZh), QString::fromStdString(series.id));
+    m_materialBox->setAccessibleName(QStringLiteral("管材"));
+    materialLabel->setBuddy(m_materialBox);
+    profileRow->addWidget(materialLabel);
+    profileRow->addWidget(m_materialBox, 1);
     layout->addLayout(profileRow);
 
     m_customBox = new QGroupBox(QStringLiteral("自定义限值"));
@@ -258,6 +268,16 @@ void AssistantDock::buildContents()
     m_table->setWordWrap(false);
     m_table->setMinimumHeight(200);
     sizing->addWidget(m_table, 1);
+    auto* roughnessRow = new QHBoxLayout;
+    m_roughnessNote = new QLabel;
+    m_roughnessNote->setObjectName(QStringLiteral("roughnessNote"));
+    m_roughnessNote->setTextFormat(Qt::PlainText);
+    keepSize(m_roughnessNote, figureWidth(m_roughnessNote) * 3 / 2);
+    m_useRoughness = new QPushButton(QStringLiteral("填入管材粗糙度"));
+    m_useRoughness->setObjectName(QStringLiteral("useRoughnessButton"));
+    roughnessRow->addWidget(m_roughnessNote, 1);
+    roughnessRow->addWidget(m_useRoughness);
+    sizing->addLayout(roughnessRow);
     layout->addWidget(m_sizingBox, 1);
 
     m_waterBox = new QGroupBox(QStringLiteral("按实际水温"));
@@ -293,7 +313,12 @@ void AssistantDock::buildContents()
     for (QDoubleSpinBox* box :
         {m_customSmallVelocity, m_customLargeVelocity, m_customMaxLoss, m_customEconomicLow})
         connect(box, &QDoubleSpinBox::valueChanged, this, &AssistantDock::customEdited);
+    connect(m_materialBox, &QComboBox::currentIndexChanged, this, [this] {
+        refresh();
+        emit materialChanged();
+    });
     connect(m_table, &QAbstractItemView::activated, this, &AssistantDock::chooseRow);
+    connect(m_useRoughness, &QPushButton::clicked, this, &AssistantDock::writeRoughness);
     connect(m_useDensity, &QPushButton::clicked, this, &AssistantDock::writeDensity);
 }
 
@@ -366,6 +391,20 @@ void AssistantDock::setCustomProfile(const design::LimitsProfile& profile)
     }
 }
 
+QString AssistantDock::materialId() const { return m_materialBox->currentData().toString(); }
+
+void AssistantDock::setMaterialId(const QString& id)
+{
+    const int index = m_materialBox->findData(id);
+    m_materialBox->setCurrentIndex(index < 0 ? 0 : index);
+}
+
+const design::PipeSeries& AssistantDock::currentSeries() const
+{
+    const std::size_t index = std::size_t(std::max(0, m_materialBox->currentIndex()));
+    return design::builtinSeries().at(index);
+}
+
 const design::LimitsProfile& AssistantDock::currentProfile() const
 {
     const std::string id = utf8(profileId());
@@ -414,7 +453,8 @@ void AssistantDock::refresh()
     const std::string t1 = utf8(fieldText("Textt1")), t2 = utf8(fieldText("Textt2"));
     const calc::PipeFields fields{g, d, rho, k, len, zeta, runs};
 
-    design::SizingTable table = design::sizingTable(fields, currentProfile());
+    const design::PipeSeries& series = currentSeries();
+    design::SizingTable table = design::seriesSizingTable(fields, currentProfile(), series);
     QStringList messages;
     for (const design::SizingRow& row : table.rows)
         messages << (row.failure ? failureText(*row.failure) : QString());
@@ -422,7 +462,9 @@ void AssistantDock::refresh()
     const QString flow = fieldText("Textf").trimmed();
     m_sizingCaption->setText(
         (flow.isEmpty() ? QStringLiteral("流量未填写") : QStringLiteral("流量 %1 kg/h").arg(flow)) +
-        QStringLiteral("，按“%1”检查").arg(QString::fromStdString(currentProfile().nameZh)));
+        QStringLiteral("，%1，按“%2”检查")
+            .arg(QString::fromStdString(series.nameZh), QString::fromStdString(currentProfile().nameZh)));
+    showRoughnessNote(fields);
 
     try {
         m_details = design::pipeDetails(fields, std::pair<std::string_view, std::string_view>{t1, t2});
@@ -503,7 +545,9 @@ void AssistantDock::showDetails(const design::PipeDetails& d)
 }
 
 // Chooses the row's diameter in the form exactly as the list does: the entry
-// becomes current (its text the edit text) and the box reports the choice once.
+// becomes current (its text the edit text) and the box reports the choice once. A
+// size of another series, not in the list, is typed into the box's edit instead,
+// as a user would type it.
 void AssistantDock::chooseRow(const QModelIndex& index)
 {
     if (!index.isValid() || !m_form)
@@ -514,11 +558,61 @@ void AssistantDock::chooseRow(const QModelIndex& index)
     auto* box = m_form->findChild<QComboBox*>(QStringLiteral("ComD"));
     if (!box)
         return;
-    const int entry = box->findText(QString::fromStdString(row.diameter), Qt::MatchExactly);
-    if (entry < 0)
+    const QString diameter = QString::fromStdString(row.diameter);
+    const int entry = box->findText(diameter, Qt::MatchExactly);
+    if (entry >= 0) {
+        box->setCurrentIndex(entry);
+        emit box->activated(entry);
         return;
-    box->setCurrentIndex(entry);
-    emit box->activated(entry);
+    }
+    if (QLineEdit* edit = box->lineEdit()) {
+        edit->selectAll();
+        edit->insert(diameter);
+        edit->setCursorPosition(0);
+    }
+}
+
+// One line when the form's roughness is not the material's, with what the run would
+// lose with the material's; nothing when they agree in value.
+void AssistantDock::showRoughnessNote(const calc::PipeFields& fields)
+{
+    const design::PipeSeries& series = currentSeries();
+    bool same = false;
+    try {
+        same = calc::ParseFieldNumber(fields.roughness) == series.roughness;
+    } catch (const calc::CalcFailure&) {
+        // Not a number: certainly not the material's.
+    }
+    m_useRoughness->setEnabled(!same);
+    if (same) {
+        m_roughnessNote->clear();
+        return;
+    }
+    calc::PipeFields own = fields;
+    own.roughness = series.roughnessText;
+    QString text =
+        QStringLiteral("粗糙度栏不是管材的 %1 m").arg(QString::fromStdString(series.roughnessText));
+    try {
+        const calc::PipeResult r = calc::pipeHydraulics(own);
+        text += QStringLiteral("；按管材粗糙度：比摩阻 %1 Pa/m，压降 %2 kPa")
+                    .arg(fixed(r.specificLoss, 2), fixed(r.runLoss, 2));
+    } catch (const calc::CalcFailure&) {
+        // The run does not calculate with either roughness; the line says only the difference.
+    }
+    m_roughnessNote->setText(text);
+}
+
+// Writes the material's roughness as if typed, as the density button does.
+void AssistantDock::writeRoughness()
+{
+    if (!m_form)
+        return;
+    auto* field = m_form->findChild<QLineEdit*>(QStringLiteral("textk"));
+    if (!field)
+        return;
+    field->selectAll();
+    field->insert(QString::fromStdString(currentSeries().roughnessText));
+    field->setCursorPosition(0);
 }
 
 // Writes the density as if typed: one change, which the field's undo can take back.

@@ -69,6 +69,19 @@ private:
     std::string m_label;
 };
 
+// Chooses another pipe series for one row.
+class SetMaterialCommand : public QUndoCommand {
+public:
+    SetMaterialCommand(SheetModel* model, std::size_t index, std::string material);
+    void redo() override;
+    void undo() override;
+
+private:
+    SheetModel* m_model;
+    std::size_t m_index;
+    std::string m_material;
+};
+
 // Judges every row against another limits profile.
 class SetProfileCommand : public QUndoCommand {
 public:

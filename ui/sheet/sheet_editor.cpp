@@ -207,6 +207,7 @@ void SheetEditor::addFromForm()
     sheet::Row row;
     row.label = std::to_string(m_model->sheet().size() + 1);
     row.inputs = formInputs();
+    row.material = m_newRowMaterial;
     const std::size_t at = m_model->sheet().size();
     m_stack->push(new InsertRowsCommand(m_model, at, {std::move(row)}, QStringLiteral("添加管段")));
     emit showRequested();
@@ -223,6 +224,7 @@ void SheetEditor::replaceFromForm()
         return;
     sheet::Row row;
     row.label = m_model->sheet().row(*current).label;
+    row.material = m_model->sheet().row(*current).material;
     row.inputs = formInputs();
     if (row.inputs == m_model->sheet().row(*current).inputs)
         return;

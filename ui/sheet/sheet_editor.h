@@ -1,5 +1,6 @@
 #pragma once
 
+#include "design/pipe_series.h"
 #include "sheet/sheet.h"
 
 #include <QKeySequence>
@@ -68,6 +69,13 @@ public:
     // assistant): an edit of the sheet, undone like any other; an empty sheet never
     // saved just takes it. Other ids (the assistant's custom profile) change nothing.
     void setProfile(const std::string& profileId);
+    // The pipe series a row added from the form takes (the assistant's choice); an id
+    // this version does not know gives steel-form.
+    void setNewRowMaterial(const std::string& material)
+    {
+        m_newRowMaterial =
+            design::builtinSeriesOrDefault(material) ? material : std::string(design::kDefaultSeriesId);
+    }
 
     // Each asks first when unsaved changes would be lost; false when the user
     // cancelled or the file was refused (with a message naming it; the sheet open
@@ -115,6 +123,7 @@ private:
     QUndoStack* m_stack;
     QPointer<SheetDock> m_dock;
     QString m_path;
+    std::string m_newRowMaterial{design::kDefaultSeriesId};
     QTimer m_recoveryTimer;
     // This session wrote the recovery file, or took it over at start.
     bool m_ownsRecovery = false;

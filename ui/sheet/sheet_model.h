@@ -11,11 +11,11 @@ class QUndoStack;
 
 // The calculation sheet as a table: one row a pipe run, the columns of the sheet's
 // CSV (label, inputs as typed, nominal size, results as the result line shows them,
-// status). The model owns the document; every change a user makes goes through the
-// undo stack's commands (ui/sheet/sheet_commands.h), which call the editing functions
-// below. Only the label is edited in the table itself, and that edit is pushed as a
-// command too. Nothing is recalculated when a cell is painted: each row's outcome is
-// computed once, when the row enters the sheet.
+// status, material). The model owns the document; every change a user makes goes
+// through the undo stack's commands (ui/sheet/sheet_commands.h), which call the
+// editing functions below. Only the label and the material are edited in the table
+// itself, and those edits are pushed as commands too. Nothing is recalculated when a cell is painted: each
+// row's outcome is computed once, when the row enters the sheet.
 class SheetModel : public QAbstractTableModel {
     Q_OBJECT
 
@@ -37,6 +37,7 @@ public:
         SpecificLoss,
         RunLoss,
         Status,
+        Material, // the series' name shown, its id edited (ui/sheet/material_delegate.h)
         ColumnCount
     };
     // The role the view sorts by: numbers as numbers (a text that is no number sorts
@@ -61,8 +62,9 @@ public:
     void replaceSheet(sheet::Sheet sheet);
     void insertSheetRows(std::size_t index, std::vector<sheet::Row> rows);
     std::vector<sheet::Row> removeSheetRows(std::size_t first, std::size_t count);
-    sheet::Row replaceSheetRow(std::size_t index, sheet::Row row);   // returns the old row
-    std::string setSheetLabel(std::size_t index, std::string label); // returns the old label
+    sheet::Row replaceSheetRow(std::size_t index, sheet::Row row);         // returns the old row
+    std::string setSheetLabel(std::size_t index, std::string label);       // returns the old label
+    std::string setSheetMaterial(std::size_t index, std::string material); // returns the old id
     void moveSheetRow(std::size_t from, std::size_t to);
     std::string setSheetProfile(std::string profileId); // returns the old id
     // After a save: the shown results become the recorded ones.
