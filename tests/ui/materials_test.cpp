@@ -199,7 +199,7 @@ void MaterialsTest::roughnessNoteAndButton()
     const calc::PipeResult own =
         calc::pipeHydraulics({"1000", "0.029", "983.25", "7E-06", "0", "1.5", kDouble});
     QCOMPARE(note->text(),
-        QStringLiteral("粗糙度栏不是管材的 7E-06 m；按管材粗糙度：比摩阻 %1 Pa/m，压降 %2 kPa")
+        QStringLiteral("粗糙度不是管材的 7E-06 m，按管材：比摩阻 %1 Pa/m，压降 %2 kPa")
             .arg(QString::number(own.specificLoss, 'f', 2), QString::number(own.runLoss, 'f', 2)));
     QVERIFY(button->isEnabled());
 

@@ -256,7 +256,8 @@ void AssistantDock::buildContents()
     m_table->verticalHeader()->setDefaultSectionSize(m_table->fontMetrics().height() + 6);
     m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     m_table->horizontalHeader()->setStretchLastSection(true);
-    const QString widest[SizingModel::ColumnCount] = {QStringLiteral("输入值"), QStringLiteral("000.00"),
+    // The longest label of the pipe series: "dn110×15.1".
+    const QString widest[SizingModel::ColumnCount] = {QStringLiteral("dn110×15.1"), QStringLiteral("000.00"),
         QStringLiteral("00.00"), QStringLiteral("00000.00"), QStringLiteral("0000.00"),
         QStringLiteral("比摩阻偏小（推荐）")};
     for (int column = 0; column < SizingModel::ColumnCount; ++column) {
@@ -272,7 +273,12 @@ void AssistantDock::buildContents()
     m_roughnessNote = new QLabel;
     m_roughnessNote->setObjectName(QStringLiteral("roughnessNote"));
     m_roughnessNote->setTextFormat(Qt::PlainText);
-    keepSize(m_roughnessNote, figureWidth(m_roughnessNote) * 3 / 2);
+    // One line as wide as the row leaves it: its height is fixed once, and its width
+    // follows the dock, never its text.
+    keepSize(m_roughnessNote, 1);
+    m_roughnessNote->setMinimumWidth(0);
+    m_roughnessNote->setMaximumWidth(QWIDGETSIZE_MAX);
+    m_roughnessNote->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     m_useRoughness = new QPushButton(QStringLiteral("填入管材粗糙度"));
     m_useRoughness->setObjectName(QStringLiteral("useRoughnessButton"));
     roughnessRow->addWidget(m_roughnessNote, 1);
@@ -462,8 +468,7 @@ void AssistantDock::refresh()
     const QString flow = fieldText("Textf").trimmed();
     m_sizingCaption->setText(
         (flow.isEmpty() ? QStringLiteral("流量未填写") : QStringLiteral("流量 %1 kg/h").arg(flow)) +
-        QStringLiteral("，%1，按“%2”检查")
-            .arg(QString::fromStdString(series.nameZh), QString::fromStdString(currentProfile().nameZh)));
+        QStringLiteral("，按“%1”检查").arg(QString::fromStdString(currentProfile().nameZh)));
     showRoughnessNote(fields);
 
     try {
@@ -586,20 +591,23 @@ void AssistantDock::showRoughnessNote(const calc::PipeFields& fields)
     m_useRoughness->setEnabled(!same);
     if (same) {
         m_roughnessNote->clear();
+        m_roughnessNote->setToolTip({});
         return;
     }
     calc::PipeFields own = fields;
     own.roughness = series.roughnessText;
-    QString text =
-        QStringLiteral("粗糙度栏不是管材的 %1 m").arg(QString::fromStdString(series.roughnessText));
+    QString text = QStringLiteral("粗糙度不是管材的 %1 m").arg(QString::fromStdString(series.roughnessText));
     try {
         const calc::PipeResult r = calc::pipeHydraulics(own);
-        text += QStringLiteral("；按管材粗糙度：比摩阻 %1 Pa/m，压降 %2 kPa")
+        text += QStringLiteral("，按管材：比摩阻 %1 Pa/m，压降 %2 kPa")
                     .arg(fixed(r.specificLoss, 2), fixed(r.runLoss, 2));
     } catch (const calc::CalcFailure&) {
         // The run does not calculate with either roughness; the line says only the difference.
     }
     m_roughnessNote->setText(text);
+    // The whole line for a narrow dock, and where the material's roughness comes from.
+    m_roughnessNote->setToolTip(
+        text + QStringLiteral("。\n管材粗糙度出处：") + QString::fromStdString(series.roughnessSource));
 }
 
 // Writes the material's roughness as if typed, as the density button does.
