@@ -47,7 +47,7 @@ SheetDock::SheetDock(SheetModel* model, const QList<QAction*>& contextActions, Q
     header->setSectionResizeMode(QHeaderView::Interactive);
     // Wide enough for the heading and a typical entry (in digits).
     const int digit = m_view->fontMetrics().horizontalAdvance(QLatin1Char('0'));
-    const int typical[SheetModel::ColumnCount] = {10, 4, 4, 6, 17, 7, 5, 6, 6, 6, 4, 2, 5, 6, 6, 12, 8};
+    const int typical[SheetModel::ColumnCount] = {10, 4, 4, 6, 17, 7, 9, 6, 6, 6, 4, 2, 5, 6, 6, 12, 8};
     for (int c = 0; c < SheetModel::ColumnCount; ++c) {
         int heading = 0;
         for (const QString& line : model->headerData(c, Qt::Horizontal).toString().split(QLatin1Char('\n')))
