@@ -121,7 +121,8 @@ SizingTable seriesSizingTable(
         row.sizeIndex = int(i);
         row.current = typedIndex == int(i);
         if (row.result) {
-            const double maxVelocity = maxVelocityNear(profile, size.innerMm / 1000);
+            // The diameter the row was computed with, as the sheet's status reads it.
+            const double maxVelocity = maxVelocityNear(profile, calc::ParseFieldNumber(size.diameter));
             row.status = statusFor(*row.result, maxVelocity, profile);
             if (table.recommended < 0 && withinMaxima(*row.result, maxVelocity, profile))
                 table.recommended = int(table.rows.size());
@@ -137,7 +138,9 @@ std::optional<std::size_t> recommendSize(
     for (std::size_t i = 0; i < series.sizes.size(); ++i) {
         const SeriesSize& size = series.sizes[i];
         const SizingRow row = calculate(fields, size.diameter);
-        if (row.result && withinMaxima(*row.result, maxVelocityNear(profile, size.innerMm / 1000), profile))
+        if (row.result &&
+            withinMaxima(
+                *row.result, maxVelocityNear(profile, calc::ParseFieldNumber(size.diameter)), profile))
             return i;
     }
     return std::nullopt;
