@@ -8,6 +8,7 @@
 #include "ui/assistant/sizing_model.h"
 #include "ui/form/appearance.h"
 #include "ui/form/form1.h"
+#include "ui/help_dialog.h"
 #include "ui/main_window.h"
 #include "ui/prompt.h"
 #include "ui/sheet/sheet_dock.h"
@@ -76,6 +77,7 @@ private slots:
     void roughnessNoteAndButton();
     void choiceIsRemembered();
     void sheetRowsTakeAndChangeTheMaterial();
+    void helpListsTheMaterialsWithTheirSources();
 
 private:
     QTemporaryDir m_dir;
@@ -301,6 +303,21 @@ void MaterialsTest::sheetRowsTakeAndChangeTheMaterial()
     QCOMPARE(sheet.row(0).material, std::string("ppr-s3.2"));
     prompt::setNextAnswer(QMessageBox::Discard);
     QVERIFY(window.close());
+}
+
+void MaterialsTest::helpListsTheMaterialsWithTheirSources()
+{
+    const QString html = HelpDialog::pageHtml();
+    QVERIFY(!html.contains(QStringLiteral("<!--MATERIALS-->")));
+    for (const design::PipeSeries& series : design::builtinSeries()) {
+        QVERIFY2(html.contains(QString::fromStdString(series.nameZh).toHtmlEscaped()), series.id.c_str());
+        QVERIFY2(html.contains(QString::fromStdString(series.standard).toHtmlEscaped()), series.id.c_str());
+        QVERIFY2(
+            html.contains(QString::fromStdString(series.roughnessSource).toHtmlEscaped()), series.id.c_str());
+        QVERIFY2(html.contains(QString::fromStdString(series.sizes.back().label)), series.id.c_str());
+    }
+    // Values not checked against a standard's own text say so.
+    QVERIFY(html.contains(QStringLiteral("常见引用值")));
 }
 
 QTEST_MAIN(MaterialsTest)
