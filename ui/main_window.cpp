@@ -81,6 +81,14 @@ MainWindow::MainWindow(QWidget* parent)
     addActions(m_sheetEditor->windowActions());
     connect(m_sheetEditor, &SheetEditor::titleChanged, this, &MainWindow::updateTitle);
     connect(m_sheetEditor, &SheetEditor::showRequested, this, [this] { showSheet(true); });
+    connect(m_sheetEditor, &SheetEditor::materialRecalled, this, [this](const QString& id) {
+        if (m_assistant) {
+            m_assistant->setMaterialId(id);
+        } else {
+            m_materialId = id;
+            m_sheetEditor->setNewRowMaterial(id.toStdString());
+        }
+    });
     if (auto* app = qobject_cast<Application*>(QCoreApplication::instance()))
         connect(app, &Application::terminationRequested, this, [this] { m_terminating = true; });
     createMenus();

@@ -301,6 +301,10 @@ void MaterialsTest::sheetRowsTakeAndChangeTheMaterial()
     window.sheetDock()->selectRow(0);
     editor->action("sheetReplaceAction")->trigger();
     QCOMPARE(sheet.row(0).material, std::string("ppr-s3.2"));
+    // A row recalled into the form brings its material to the assistant.
+    chooseMaterial(window.assistant(), "copper");
+    editor->recall(0);
+    QCOMPARE(window.assistant()->materialId(), QStringLiteral("ppr-s3.2"));
     prompt::setNextAnswer(QMessageBox::Discard);
     QVERIFY(window.close());
 }

@@ -245,6 +245,8 @@ void SheetEditor::recall(std::size_t index)
         return;
     const sheet::Row& row = m_model->sheet().row(index);
     const sheet::RowInputs& in = row.inputs;
+    emit materialRecalled(
+        QString::fromStdString(row.material.empty() ? std::string(design::kDefaultSeriesId) : row.material));
     auto edit = [this](const char* name) { return m_form->findChild<QLineEdit*>(QLatin1String(name)); };
     auto box = [this](const char* name) { return m_form->findChild<QComboBox*>(QLatin1String(name)); };
     auto put = [](QLineEdit* field, const std::string& text) {

@@ -103,6 +103,8 @@ signals:
     void titleChanged();
     // The sheet should be shown (a row was added to it).
     void showRequested();
+    // A row was recalled into the form: the assistant sizes in its material.
+    void materialRecalled(const QString& materialId);
 
 private:
     QAction* makeAction(const QString& text, const char* name, const QKeySequence& shortcut = {});
