@@ -20,7 +20,7 @@ int main(int argc, char** argv)
     parser.process(app);
 
     // Scripted runs (the recovery test) answer the offer to restore a sheet found
-    // in the recovery file: PIPECALC_RECOVERY_ANSWER=restore or discard.
+    // in a recovery file: PIPECALC_RECOVERY_ANSWER=restore or discard.
     const QString recoveryAnswer = qEnvironmentVariable("PIPECALC_RECOVERY_ANSWER");
     if (recoveryAnswer == QLatin1String("restore"))
         prompt::setNextAnswer(QMessageBox::Yes);
@@ -32,6 +32,10 @@ int main(int argc, char** argv)
     window.sheetEditor()->offerRecovery();
     // An answer meant for the offer never answers a later question.
     prompt::clearAnswers();
+    // Told to end while the offer was open: the windows are closed, the left-over
+    // files untouched; nothing more may start.
+    if (app.terminating())
+        return 0;
     if (!parser.positionalArguments().isEmpty())
         window.sheetEditor()->openFile(parser.positionalArguments().front());
     return Application::exec();

@@ -1,17 +1,17 @@
 // The calculation sheet's table with 10,000 runs: sorting it by a column through
 // the view's proxy, scrolling it a page at a time with the visible rows painted,
-// and putting a whole sheet into the model (what opening a file does after reading).
+// and putting a whole sheet into the document (what opening a file does after reading).
 // Nothing is recalculated in any of these: each row's outcome is kept in the sheet.
 
 #include "bench/qt_bench.h"
 #include "ui/sheet/sheet_dock.h"
+#include "ui/sheet/sheet_document.h"
 #include "ui/sheet/sheet_model.h"
 
 #include <QCoreApplication>
 #include <QScrollBar>
 #include <QSortFilterProxyModel>
 #include <QTableView>
-#include <QUndoStack>
 
 #include <benchmark/benchmark.h>
 
@@ -37,16 +37,14 @@ sheet::Sheet tenThousandRuns()
 
 struct ShownSheet {
     ShownSheet()
-        : dock(&model, {})
+        : dock(document.model(), {})
     {
-        model.setUndoStack(&stack);
-        model.replaceSheet(tenThousandRuns());
+        document.reset(tenThousandRuns(), {}, false);
         dock.resize(1000, 400);
         dock.show();
         QCoreApplication::processEvents();
     }
-    QUndoStack stack;
-    SheetModel model;
+    SheetDocument document;
     SheetDock dock;
 };
 
@@ -87,7 +85,7 @@ void BM_SheetModelReplace(benchmark::State& state)
     ShownSheet shown;
     const sheet::Sheet sheet = tenThousandRuns();
     for (auto _ : state) {
-        shown.model.replaceSheet(sheet);
+        shown.document.reset(sheet, {}, false);
         QCoreApplication::processEvents();
     }
     state.SetLabel("10,000 rows into the shown table");

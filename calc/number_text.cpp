@@ -74,6 +74,14 @@ std::string writeTenThousandths(std::int64_t n)
 
 } // namespace
 
+bool IsBlankText(std::string_view text)
+{
+    for (const char c : text)
+        if (!isBlank(c))
+            return false;
+    return true;
+}
+
 double ParseFieldNumber(std::string_view text)
 {
     while (!text.empty() && isBlank(text.front()))

@@ -5,6 +5,12 @@
 
 namespace calc {
 
+// Whether a field text counts as empty: nothing but blanks (space or tab), the
+// same blanks ParseFieldNumber skips. Every "empty" in the program means this.
+//
+//   "" -> true      " \t " -> true      " 0 " -> false      "\xE3\x80\x80" (ideographic space) -> false
+bool IsBlankText(std::string_view text);
+
 // Converts a field text to a double. The full stop is the decimal separator in
 // every locale, so the result never depends on the user's settings.
 //

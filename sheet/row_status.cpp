@@ -60,11 +60,11 @@ std::string nominalSize(int listedIndex)
     return std::string(design::listedDiameters()[static_cast<std::size_t>(listedIndex)].dn);
 }
 
-StatusTexts sizeStatus(
-    const calc::PipeResult& result, std::string_view diameter, int listedIndex, std::string_view profileId)
+StatusTexts sizeStatus(const calc::PipeResult& result, std::string_view diameter, int listedIndex,
+    std::string_view profileId, const design::LimitsProfile* custom)
 {
     static const std::vector<design::LimitsProfile> profiles = design::builtinProfiles();
-    const design::LimitsProfile* profile = design::findProfile(profiles, profileId);
+    const design::LimitsProfile* profile = custom ? custom : design::findProfile(profiles, profileId);
     if (!profile)
         return {};
     std::size_t index = 0;

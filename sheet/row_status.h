@@ -6,6 +6,7 @@
 
 #include "calc/calc_failure.h"
 #include "calc/pipe_hydraulics.h"
+#include "design/limits.h"
 
 #include <optional>
 #include <string>
@@ -27,9 +28,10 @@ struct StatusTexts {
 // How a calculated run stands against the profile with this id (design::sizeStatus):
 // a listed diameter against its own size's limits, a typed one against those of the
 // listed size nearest to it; empty texts for an unknown profile. The English text is
-// the status id ("within", "velocity-over", ...).
-StatusTexts sizeStatus(
-    const calc::PipeResult& result, std::string_view diameter, int listedIndex, std::string_view profileId);
+// the status id ("within", "velocity-over", ...). `custom`, when given, is the
+// profile itself, whatever the id.
+StatusTexts sizeStatus(const calc::PipeResult& result, std::string_view diameter, int listedIndex,
+    std::string_view profileId, const design::LimitsProfile* custom = nullptr);
 
 // The label a row's pipe series gives its diameter, and what the status says after
 // itself when the series does not have it. For steel-form (or "") that is the form

@@ -5,14 +5,13 @@
 #include "sheet/row_status.h"
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 #include <utility>
 
 namespace sheet {
 
 namespace {
-
-bool blankOnly(std::string_view text) { return text.find_first_not_of(" \t") == std::string_view::npos; }
 
 // The figure between a piece of the result line and the next one, "" where either
 // is missing.
@@ -69,11 +68,35 @@ std::string& RowInputs::text(calc::InputField field)
     return const_cast<std::string&>(std::as_const(*this).text(field));
 }
 
-RowOutcome calculateRow(const RowInputs& inputs, std::string_view profileId, std::string_view material)
+bool CustomLimits::valid() const
+{
+    const auto positive = [](double v) { return std::isfinite(v) && v > 0; };
+    return positive(maxVelocityUpToDn50) && positive(maxVelocityAbove) && positive(maxSpecificLoss) &&
+        std::isfinite(economicLow) && economicLow >= 0;
+}
+
+design::LimitsProfile CustomLimits::profile() const
+{
+    design::LimitsProfile p;
+    p.id = kCustomProfileId;
+    p.nameZh = "自定义";
+    // The first six listed sizes are DN15 ... DN50.
+    constexpr std::size_t kUpToDn50 = 6;
+    for (std::size_t i = 0; i < p.maxVelocity.size(); ++i)
+        p.maxVelocity[i] = i < kUpToDn50 ? maxVelocityUpToDn50 : maxVelocityAbove;
+    p.maxSpecificLoss = maxSpecificLoss;
+    if (economicLow > 0)
+        p.economicLow = economicLow;
+    p.sources = {{"custom", "用户自定义", "—"}};
+    return p;
+}
+
+RowOutcome calculateRow(const RowInputs& inputs, std::string_view profileId, const CustomLimits* custom,
+    std::string_view material)
 {
     RowOutcome outcome;
     try {
-        if (blankOnly(inputs.flow)) {
+        if (calc::IsBlankText(inputs.flow)) {
             outcome.flowDerived = true;
             outcome.flow =
                 calc::designFlow({inputs.supplyTemperature, inputs.returnTemperature, inputs.load});
@@ -92,7 +115,11 @@ RowOutcome calculateRow(const RowInputs& inputs, std::string_view profileId, std
     detail::StatusTexts status;
     if (outcome.result) {
         outcome.shown = shownResults(outcome.result->line);
-        status = detail::sizeStatus(*outcome.result, inputs.diameter, listed, profileId);
+        std::optional<design::LimitsProfile> customProfile;
+        if (profileId == kCustomProfileId && custom && custom->valid())
+            customProfile = custom->profile();
+        status = detail::sizeStatus(
+            *outcome.result, inputs.diameter, listed, profileId, customProfile ? &*customProfile : nullptr);
     } else {
         // A derived flow that was written stays the text the failing hydraulics read.
         const calc::InputField field = outcome.failure->field();
@@ -127,32 +154,43 @@ Sheet::Sheet(std::string profileId, std::vector<Row> rows)
     : m_profileId(std::move(profileId))
     , m_rows(std::move(rows))
 {
+    recalculate();
+}
+
+void Sheet::recalculate()
+{
     for (Row& row : m_rows)
-        row.outcome = calculateRow(row.inputs, m_profileId, row.material);
+        row.outcome = calculateRow(row.inputs, m_profileId, custom(), row.material);
 }
 
 void Sheet::setProfileId(std::string profileId)
 {
     m_profileId = std::move(profileId);
-    for (Row& row : m_rows)
-        row.outcome = calculateRow(row.inputs, m_profileId, row.material);
+    recalculate();
+}
+
+void Sheet::setCustomLimits(std::optional<CustomLimits> limits)
+{
+    m_custom = std::move(limits);
+    if (m_profileId == kCustomProfileId)
+        recalculate();
 }
 
 void Sheet::appendRow(Row row)
 {
-    row.outcome = calculateRow(row.inputs, m_profileId, row.material);
+    row.outcome = calculateRow(row.inputs, m_profileId, custom(), row.material);
     m_rows.push_back(std::move(row));
 }
 
 void Sheet::insertRow(std::size_t index, Row row)
 {
-    row.outcome = calculateRow(row.inputs, m_profileId, row.material);
+    row.outcome = calculateRow(row.inputs, m_profileId, custom(), row.material);
     m_rows.insert(m_rows.begin() + static_cast<std::ptrdiff_t>(index), std::move(row));
 }
 
 void Sheet::replaceRow(std::size_t index, Row row)
 {
-    row.outcome = calculateRow(row.inputs, m_profileId, row.material);
+    row.outcome = calculateRow(row.inputs, m_profileId, custom(), row.material);
     m_rows[index] = std::move(row);
 }
 
@@ -160,7 +198,7 @@ void Sheet::setInputs(std::size_t index, RowInputs inputs)
 {
     Row& row = m_rows[index];
     row.inputs = std::move(inputs);
-    row.outcome = calculateRow(row.inputs, m_profileId, row.material);
+    row.outcome = calculateRow(row.inputs, m_profileId, custom(), row.material);
 }
 
 void Sheet::setLabel(std::size_t index, std::string label) { m_rows[index].label = std::move(label); }
@@ -169,7 +207,7 @@ void Sheet::setMaterial(std::size_t index, std::string material)
 {
     Row& row = m_rows[index];
     row.material = std::move(material);
-    row.outcome = calculateRow(row.inputs, m_profileId, row.material);
+    row.outcome = calculateRow(row.inputs, m_profileId, custom(), row.material);
 }
 
 std::vector<Row> Sheet::removeRows(std::size_t first, std::size_t count)

@@ -2,6 +2,7 @@
 
 #include "calc/calc_failure.h"
 #include "calc/pipe_hydraulics.h"
+#include "design/limits.h"
 
 #include <cstddef>
 #include <optional>
@@ -98,13 +99,31 @@ struct Row {
     bool changed() const { return recordedLine && *recordedLine != outcome.shown.line; }
 };
 
+// The id of the limits profile whose values the user sets and the sheet keeps.
+inline constexpr std::string_view kCustomProfileId = "custom";
+
+// The values of the custom limits profile, as the design assistant edits them.
+struct CustomLimits {
+    double maxVelocityUpToDn50 = 0; // m/s, DN15 ... DN50
+    double maxVelocityAbove = 0;    // m/s, DN65 and larger
+    double maxSpecificLoss = 0;     // Pa/m
+    double economicLow = 0;         // Pa/m; 0: no economic range
+    // Every maximum positive and the economic bound not negative (all finite).
+    bool valid() const;
+    // As a limits profile: id kCustomProfileId, named 自定义.
+    design::LimitsProfile profile() const;
+    bool operator==(const CustomLimits&) const = default;
+};
+
 // Recalculates one run, the way the form does: the flow is the row's flow text;
 // only where that is empty or blanks only is it derived first (calc::designFlow),
 // then calc::pipeHydraulics runs on it. Never throws a CalcFailure: a run that does
 // not calculate has empty results and a status saying why. profileId names the
 // limits profile the status is judged against (an unknown id gives no status);
+// kCustomProfileId judges against `custom`, and gives no status without it;
 // material the row's pipe series, whose label names the diameter.
-RowOutcome calculateRow(const RowInputs& inputs, std::string_view profileId, std::string_view material = {});
+RowOutcome calculateRow(const RowInputs& inputs, std::string_view profileId,
+    const CustomLimits* custom = nullptr, std::string_view material = {});
 
 // The circuit: the sums over the listed runs.
 struct Totals {
@@ -132,6 +151,10 @@ public:
     const std::string& profileId() const { return m_profileId; }
     // Changes the profile and re-judges every row.
     void setProfileId(std::string profileId);
+    // The custom profile's values, kept whichever profile the sheet is judged by;
+    // setting them re-judges every row when the sheet's profile is the custom one.
+    const std::optional<CustomLimits>& customLimits() const { return m_custom; }
+    void setCustomLimits(std::optional<CustomLimits> custom);
 
     std::size_t size() const { return m_rows.size(); }
     bool empty() const { return m_rows.empty(); }
@@ -160,7 +183,11 @@ public:
     Totals totals() const;
 
 private:
+    void recalculate();
+    const CustomLimits* custom() const { return m_custom ? &*m_custom : nullptr; }
+
     std::string m_profileId{kDefaultProfileId};
+    std::optional<CustomLimits> m_custom;
     std::vector<Row> m_rows;
 };
 

@@ -39,6 +39,21 @@ int columnOf(std::string_view name)
     return -1;
 }
 
+// The keys of "customProfile" and the values they hold.
+constexpr std::pair<std::string_view, double CustomLimits::*> kCustomMembers[] = {
+    {"maxVelocityUpToDn50", &CustomLimits::maxVelocityUpToDn50},
+    {"maxVelocityAbove", &CustomLimits::maxVelocityAbove},
+    {"maxSpecificLoss", &CustomLimits::maxSpecificLoss}, {"economicLow", &CustomLimits::economicLow}};
+
+std::optional<double CustomLimits::*> customMember(std::string_view key)
+{
+    for (const auto& [name, member] : kCustomMembers) {
+        if (name == key)
+            return member;
+    }
+    return std::nullopt;
+}
+
 // A sheet nests three deep (sheet, rows, row); anything far deeper is not one, and is
 // not followed down.
 constexpr std::size_t kMaxDepth = 32;
@@ -86,9 +101,12 @@ public:
 
     bool null() override { return value(ValueType::Null, nullptr); }
     bool boolean(bool) override { return value(ValueType::Boolean, nullptr); }
-    bool number_integer(number_integer_t v) override { return number(v >= 0, static_cast<std::uint64_t>(v)); }
-    bool number_unsigned(number_unsigned_t v) override { return number(true, v); }
-    bool number_float(number_float_t, const string_t&) override { return number(false, 0); }
+    bool number_integer(number_integer_t v) override
+    {
+        return number(v >= 0, static_cast<std::uint64_t>(v), static_cast<double>(v));
+    }
+    bool number_unsigned(number_unsigned_t v) override { return number(true, v, static_cast<double>(v)); }
+    bool number_float(number_float_t v, const string_t&) override { return number(false, 0, v); }
     bool string(string_t& text) override { return value(ValueType::Text, &text); }
     bool binary(binary_t&) override { return value(ValueType::Null, nullptr); }
     bool start_object(std::size_t) override { return open(ValueType::Object); }
@@ -109,9 +127,10 @@ public:
 private:
     // A row is a list of cells in the order of "columns" (as written), or an object
     // naming its cells (as a person may write one).
-    enum class Frame { Sheet, Columns, Rows, Row, NamedRow, Skipped };
+    // The custom profile's values are an object of numbers.
+    enum class Frame { Sheet, Columns, Rows, Row, NamedRow, Custom, Skipped };
 
-    bool number(bool wholeNonNegative, std::uint64_t v);
+    bool number(bool wholeNonNegative, std::uint64_t v, double value);
     bool value(ValueType type, std::string* text);
     bool open(ValueType type);
     bool close();
@@ -132,6 +151,7 @@ private:
     std::optional<std::uint64_t> m_version;
     std::optional<ValueType> m_versionWrongType;
     std::string m_profile{kDefaultProfileId};
+    std::optional<CustomLimits> m_custom;
     // Where each cell of a row goes: a column of kColumnNames, or -1 (ignored).
     std::vector<int> m_columns;
     bool m_columnsSeen = false;
@@ -164,14 +184,19 @@ void SheetReader::wrongType(std::size_t row, std::string field, ValueType found,
     m_error = std::move(error);
 }
 
-bool SheetReader::number(bool wholeNonNegative, std::uint64_t v)
+bool SheetReader::number(bool wholeNonNegative, std::uint64_t v, double value)
 {
     if (m_frames.size() == 1 && m_frames.back() == Frame::Sheet && m_key == "version") {
         // A fraction or a negative number is no version of this format.
         m_version = wholeNonNegative ? v : 0;
         return true;
     }
-    return value(ValueType::Number, nullptr);
+    if (!m_frames.empty() && m_frames.back() == Frame::Custom) {
+        if (auto member = customMember(m_key))
+            (*m_custom).*(*member) = value;
+        return true;
+    }
+    return this->value(ValueType::Number, nullptr);
 }
 
 bool SheetReader::value(ValueType type, std::string* text)
@@ -191,6 +216,8 @@ bool SheetReader::value(ValueType type, std::string* text)
                 m_profile = std::move(*text);
             else
                 wrongType(0, "profile", type, "text");
+        } else if (m_key == "customProfile") {
+            wrongType(0, "customProfile", type, "object");
         } else if (m_key == "columns") {
             m_columnsSeen = true;
             wrongType(0, "columns", type, "list");
@@ -214,6 +241,10 @@ bool SheetReader::value(ValueType type, std::string* text)
         break;
     case Frame::NamedRow:
         namedCell(type, text);
+        break;
+    case Frame::Custom:
+        if (customMember(m_key))
+            wrongType(0, "customProfile." + m_key, type, "number");
         break;
     case Frame::Skipped:
         break;
@@ -305,6 +336,12 @@ bool SheetReader::open(ValueType type)
                 m_columnsSeen = true;
                 m_columns.clear();
                 frame = Frame::Columns;
+            } else if (m_key == "customProfile" && type == ValueType::Object) {
+                m_custom.emplace();
+                frame = Frame::Custom;
+            } else if (m_key == "customProfile") {
+                wrongType(0, "customProfile", type, "object");
+                frame = Frame::Skipped;
             } else {
                 value(type, nullptr);
             }
@@ -323,6 +360,7 @@ bool SheetReader::open(ValueType type)
         case Frame::Columns:
         case Frame::Row:
         case Frame::NamedRow:
+        case Frame::Custom:
             value(type, nullptr);
             break;
         case Frame::Skipped:
@@ -405,6 +443,10 @@ std::optional<ReadError> SheetReader::finish(std::string_view file, bool parsed,
     for (auto& [index, cells] : m_early)
         fill(m_rows[index], cells);
     sheet = Sheet(std::move(m_profile), std::move(m_rows));
+    // Values that make no profile are no custom profile: a sheet judged by it then
+    // names a profile nobody knows, as a file of a later version might.
+    if (m_custom && m_custom->valid())
+        sheet.setCustomLimits(m_custom);
     return std::nullopt;
 }
 
@@ -418,6 +460,17 @@ std::string writeSheetJson(const Sheet& sheet)
     appendString(out, kFormatName);
     out += ",\n  \"version\": " + std::to_string(kFormatVersion) + ",\n  \"profile\": ";
     appendString(out, sheet.profileId());
+    if (const auto& custom = sheet.customLimits()) {
+        out += ",\n  \"customProfile\": {";
+        bool firstMember = true;
+        for (const auto& [name, member] : kCustomMembers) {
+            out += firstMember ? "" : ", ";
+            firstMember = false;
+            appendString(out, name);
+            out += ": " + Json((*custom).*member).dump();
+        }
+        out += '}';
+    }
     out += ",\n  \"columns\": [";
     for (std::size_t c = 0; c < kColumnCount; ++c) {
         out += c ? ", " : "";

@@ -138,6 +138,7 @@ void Application::quitOnTerminationSignals()
         // Everything waiting is read at once: several signals end the loop once.
         char bytes[64];
         while (::read(g_signalReadFd, bytes, sizeof bytes) > 0) { }
+        m_terminating = true;
         // What must outlive the program (the sheet's recovery file) is written now,
         // before any window closes.
         emit terminationRequested();

@@ -30,6 +30,9 @@ public:
     // Lets SIGTERM, SIGINT and SIGHUP end the event loop normally, so the program
     // closes its window and exits with status 0 instead of being killed.
     void quitOnTerminationSignals();
+    // A termination signal arrived: whatever is still to come (a question asked
+    // before the event loop started) must not keep the program.
+    bool terminating() const { return m_terminating; }
 
 signals:
     // A termination signal arrived: emitted just before the windows are closed, so
@@ -41,4 +44,5 @@ private:
 
     FailureReporter m_reporter;
     QSocketNotifier* m_signalNotifier = nullptr;
+    bool m_terminating = false;
 };

@@ -4,7 +4,9 @@
 #include "ui/assistant/assistant_dock.h"
 #include "ui/form/form1.h"
 #include "ui/help_dialog.h"
+#include "ui/settings.h"
 #include "ui/sheet/sheet_dock.h"
+#include "ui/sheet/sheet_document.h"
 #include "ui/sheet/sheet_editor.h"
 #include "ui/sheet/sheet_model.h"
 
@@ -25,27 +27,18 @@
 
 namespace {
 
-const QString kOpenKey = QStringLiteral("assistant/open");
-const QString kAreaKey = QStringLiteral("assistant/area");
-const QString kFloatingKey = QStringLiteral("assistant/floating");
-const QString kGeometryKey = QStringLiteral("assistant/geometry");
-const QString kProfileKey = QStringLiteral("assistant/profile");
-const QString kMaterialKey = QStringLiteral("assistant/material");
-const QString kCustomKey = QStringLiteral("assistant/custom");
-const QString kSheetOpenKey = QStringLiteral("sheet/open");
-
-// The user's settings of this program: ~/.config/pipecalc/pipecalc.conf on Linux.
-std::unique_ptr<QSettings> openSettings()
-{
-    return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
-        QStringLiteral("pipecalc"), QStringLiteral("pipecalc"));
-}
+using namespace settings;
 
 // QSettings reads its file on first use and only then knows whether it could.
 bool readable(QSettings& settings)
 {
-    settings.contains(kOpenKey);
+    settings.contains(kAssistantOpen);
     return settings.status() == QSettings::NoError;
+}
+
+sheet::CustomLimits customLimits(const design::LimitsProfile& p)
+{
+    return {p.maxVelocity.front(), p.maxVelocity.back(), p.maxSpecificLoss, p.economicLow.value_or(0)};
 }
 
 Qt::DockWidgetArea dockArea(int value)
@@ -93,17 +86,22 @@ MainWindow::MainWindow(QWidget* parent)
         connect(app, &Application::terminationRequested, this, [this] { m_terminating = true; });
     createMenus();
     restoreSettings();
-    // The sheet and the assistant judge against one profile: a new sheet takes the
-    // remembered one, and a sheet opened brings its own to the assistant.
+    // The sheet's document owns the profile both judge by: a new sheet takes the
+    // remembered one; whatever changes the sheet's (a choice in the assistant, an
+    // undo, a file opened) is brought to the assistant.
     m_sheetEditor->setProfile(m_profileId.toStdString());
-    if (!m_materialId.isEmpty())
-        m_sheetEditor->setNewRowMaterial(m_materialId.toStdString());
-    connect(m_sheetEditor->model(), &QAbstractItemModel::modelReset, this, [this] {
-        const QString id = QString::fromStdString(m_sheetEditor->model()->sheet().profileId());
-        if (m_assistant)
-            m_assistant->setProfileId(id);
-        else
+    m_sheetEditor->setNewRowMaterial(m_materialId.toStdString());
+    connect(m_sheetEditor->document(), &SheetDocument::profileChanged, this, [this] {
+        const sheet::Sheet& sheet = m_sheetEditor->model()->sheet();
+        const QString id = QString::fromStdString(sheet.profileId());
+        if (!m_assistant) {
             m_profileId = id;
+            return;
+        }
+        // Only values that differ: rewriting the editor's boxes would disturb typing.
+        if (sheet.customLimits() && customLimits(m_assistant->customProfile()) != *sheet.customLimits())
+            m_assistant->setCustomProfile(sheet.customLimits()->profile());
+        m_assistant->setProfileId(id);
     });
 }
 
@@ -170,9 +168,9 @@ AssistantDock* MainWindow::ensureAssistant()
     if (m_assistant)
         return m_assistant;
     m_assistant = new AssistantDock(m_form, this);
-    const auto settings = openSettings();
+    const auto settings = settings::open();
     if (readable(*settings)) {
-        const QVariant custom = settings->value(kCustomKey);
+        const QVariant custom = settings->value(kAssistantCustom);
         if (custom.isValid()) {
             const QVariantList v = custom.toList();
             if (v.size() == 4) {
@@ -200,9 +198,14 @@ AssistantDock* MainWindow::ensureAssistant()
         m_materialId = m_assistant->materialId();
         m_sheetEditor->setNewRowMaterial(m_materialId.toStdString());
     });
+    // The sheet's custom values, where it has them, are the ones the assistant shows.
+    if (const auto& custom = m_sheetEditor->model()->sheet().customLimits())
+        m_assistant->setCustomProfile(custom->profile());
     connect(m_assistant, &AssistantDock::profileChanged, this, [this] {
         m_profileId = m_assistant->profileId();
-        m_sheetEditor->setProfile(m_profileId.toStdString());
+        const bool custom = m_profileId == QLatin1String(AssistantDock::kCustomProfileId);
+        m_sheetEditor->setProfile(m_profileId.toStdString(),
+            custom ? std::optional(customLimits(m_assistant->customProfile())) : std::nullopt);
     });
     // The dock's own close button and the menu entry stay in step.
     connect(m_assistant->toggleViewAction(), &QAction::toggled, m_assistantAction, &QAction::setChecked);
@@ -275,42 +278,47 @@ void MainWindow::showAbout()
 
 void MainWindow::restoreSettings()
 {
-    const auto settings = openSettings();
+    const auto settings = settings::open();
     // An unreadable file gives the first-start defaults; it is never fatal.
     if (!readable(*settings))
         return;
-    // Booleans as QSettings writes them; anything else is false.
-    auto flag = [&](const QString& key) { return settings->value(key).toString() == QLatin1String("true"); };
-    m_profileId = settings->value(kProfileKey).toString();
-    m_materialId = settings->value(kMaterialKey).toString();
-    m_area = dockArea(settings->value(kAreaKey, int(Qt::RightDockWidgetArea)).toInt());
-    m_floating = flag(kFloatingKey);
-    m_floatingGeometry = settings->value(kGeometryKey).toByteArray();
-    if (flag(kOpenKey))
+    // Booleans as QSettings writes them; anything else is false, and a key never
+    // written takes its default.
+    auto flag = [&](const QString& key, bool fallback) {
+        const QVariant value = settings->value(key);
+        return value.isValid() ? value.toString() == QLatin1String("true") : fallback;
+    };
+    m_profileId = settings->value(kAssistantProfile).toString();
+    m_materialId = settings->value(kAssistantMaterial, kAssistantMaterialDefault).toString();
+    m_area = dockArea(settings->value(kAssistantArea, int(kAssistantAreaDefault)).toInt());
+    m_floating = flag(kAssistantFloating, kAssistantFloatingDefault);
+    m_floatingGeometry = settings->value(kAssistantGeometry).toByteArray();
+    if (flag(kAssistantOpen, kAssistantOpenDefault))
         showAssistant(true);
-    if (flag(kSheetOpenKey))
+    if (flag(kSheetOpen, kSheetOpenDefault))
         showSheet(true);
 }
 
 void MainWindow::saveSettings() const
 {
-    const auto settings = openSettings();
+    const auto settings = settings::open();
     // A file that cannot be read is left as it is (a folder in its place, say)
     // unless it merely holds garbage, which the new settings replace.
-    settings->contains(kOpenKey);
+    settings->contains(kAssistantOpen);
     if (settings->status() == QSettings::AccessError)
         return;
     const bool open = m_assistant && !m_assistant->isHidden();
-    settings->setValue(kOpenKey, open);
-    settings->setValue(kSheetOpenKey, m_sheetDock && !m_sheetDock->isHidden());
+    settings->setValue(kAssistantOpen, open);
+    settings->setValue(kSheetOpen, m_sheetDock && !m_sheetDock->isHidden());
     if (m_assistant) {
-        settings->setValue(kAreaKey, int(dockWidgetArea(m_assistant)));
-        settings->setValue(kFloatingKey, m_assistant->isFloating());
-        settings->setValue(kGeometryKey, m_assistant->saveGeometry());
-        m_profileId.isEmpty() ? settings->remove(kProfileKey) : settings->setValue(kProfileKey, m_profileId);
-        settings->setValue(kMaterialKey, m_assistant->materialId());
+        settings->setValue(kAssistantArea, int(dockWidgetArea(m_assistant)));
+        settings->setValue(kAssistantFloating, m_assistant->isFloating());
+        settings->setValue(kAssistantGeometry, m_assistant->saveGeometry());
+        m_profileId.isEmpty() ? settings->remove(kAssistantProfile)
+                              : settings->setValue(kAssistantProfile, m_profileId);
+        settings->setValue(kAssistantMaterial, m_assistant->materialId());
         const design::LimitsProfile& c = m_assistant->customProfile();
-        settings->setValue(kCustomKey,
+        settings->setValue(kAssistantCustom,
             QVariantList{
                 c.maxVelocity.front(), c.maxVelocity.back(), c.maxSpecificLoss, c.economicLow.value_or(0)});
     }

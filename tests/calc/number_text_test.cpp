@@ -213,3 +213,17 @@ TEST(FormatFieldNumber, AgreesWithFifteenDigitRoundingEverywhere)
 }
 
 } // namespace
+
+// The header's examples, and the blanks the number grammar itself skips: a text the
+// parser would call "no digits" because of blanks alone is blank, and nothing else is.
+TEST(IsBlankText, OnlySpacesAndTabsAreBlank)
+{
+    const struct {
+        std::string_view text;
+        bool blank;
+    } cases[] = {{"", true}, {" \t ", true}, {" ", true}, {"\t", true}, {" 0 ", false},
+        {"\xE3\x80\x80", false}, {"\n", false}, {"\r", false}, {std::string_view("\0", 1), false},
+        {"abc", false}};
+    for (const auto& c : cases)
+        EXPECT_EQ(calc::IsBlankText(c.text), c.blank) << '"' << c.text << '"';
+}

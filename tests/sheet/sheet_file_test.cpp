@@ -57,6 +57,54 @@ TEST(SheetFile, RoundTripKeepsEveryTextAsTyped)
     EXPECT_EQ(sheet::writeSheetJson(read.sheet()), sheet::writeSheetJson(written));
 }
 
+// The custom profile travels with the sheet: its values are written, read back and
+// judge the rows when the sheet's profile is the custom one; values that make no
+// profile are dropped, so the sheet names a profile nobody knows.
+TEST(SheetFile, KeepsTheCustomProfileWithItsValues)
+{
+    const sheet::CustomLimits strict{0.01, 0.01, 0.1, 0};
+    sheet::Sheet written(std::string(sheet::kCustomProfileId));
+    sheet::Row row;
+    row.inputs.flow = "1000";
+    row.inputs.diameter = "0.068";
+    row.inputs.length = "10";
+    written.appendRow(row);
+    EXPECT_EQ(written.row(0).outcome.statusZh, "");
+    written.setCustomLimits(strict);
+    const std::string statusStrict = written.row(0).outcome.statusZh;
+    EXPECT_NE(statusStrict, "");
+
+    const sheet::ReadResult read = sheet::parseSheetJson(sheet::writeSheetJson(written), "custom.pipecalc");
+    ASSERT_TRUE(read) << read.error().messageEn();
+    ASSERT_TRUE(read.sheet().customLimits());
+    EXPECT_EQ(*read.sheet().customLimits(), strict);
+    EXPECT_EQ(read.sheet().row(0).outcome.statusZh, statusStrict);
+    EXPECT_EQ(sheet::writeSheetJson(read.sheet()), sheet::writeSheetJson(written));
+
+    // Generous values judge the same run otherwise: the values, not the id, decide.
+    sheet::Sheet generous = read.sheet();
+    generous.setCustomLimits(sheet::CustomLimits{5, 5, 1000, 0});
+    EXPECT_NE(generous.row(0).outcome.statusZh, statusStrict);
+
+    const struct {
+        const char* name;
+        const char* custom;
+    } dropped[] = {
+        {"zero-velocity", R"({"maxVelocityUpToDn50": 0, "maxVelocityAbove": 1, "maxSpecificLoss": 1})"},
+        {"negative-loss", R"({"maxVelocityUpToDn50": 1, "maxVelocityAbove": 1, "maxSpecificLoss": -1})"},
+        {"missing-loss", R"({"maxVelocityUpToDn50": 1, "maxVelocityAbove": 1})"}};
+    for (const auto& d : dropped) {
+        SCOPED_TRACE(d.name);
+        const sheet::ReadResult r =
+            sheet::parseSheetJson(sheetJson(R"(["1", "1000", "0.068", "10"])",
+                                      std::string(R"(, "profile": "custom", "customProfile": )") + d.custom),
+                "x");
+        ASSERT_TRUE(r) << r.error().messageEn();
+        EXPECT_FALSE(r.sheet().customLimits());
+        EXPECT_EQ(r.sheet().row(0).outcome.statusZh, "");
+    }
+}
+
 TEST(SheetFile, LabelsWithNulAndControlCharactersSurvive)
 {
     sheet::Sheet written;
@@ -253,6 +301,10 @@ TEST(SheetFile, RefusesWhatIsNotASheetItCanRead)
         {"column-name-not-text", R"({"format": "pipecalc-sheet", "version": 1, "columns": [1], "rows": []})",
             ReadErrorKind::WrongType, 0, "columns", 0},
         {"profile-not-text", sheetJson("", R"(, "profile": 3)"), ReadErrorKind::WrongType, 0, "profile", 0},
+        {"custom-profile-not-an-object", sheetJson("", R"(, "customProfile": [1.2])"),
+            ReadErrorKind::WrongType, 0, "customProfile", 0},
+        {"custom-velocity-a-text", sheetJson("", R"(, "customProfile": {"maxVelocityAbove": "1.5"})"),
+            ReadErrorKind::WrongType, 0, "customProfile.maxVelocityAbove", 0},
         {"row-not-a-list", sheetJson(R"([], "95")"), ReadErrorKind::WrongType, 2, "", 0},
         {"named-cell-a-number", sheetJson(R"(["a"], {"label": "b", "flow": 1000})"), ReadErrorKind::WrongType,
             2, "flow", 0},

@@ -174,7 +174,7 @@ TEST(CalculateRow, NamesTheSizeInTheRowsMaterial)
         RowInputs in;
         in.flow = "1000";
         in.diameter = r.diameter;
-        const sheet::RowOutcome outcome = sheet::calculateRow(in, "indoor", r.material);
+        const sheet::RowOutcome outcome = sheet::calculateRow(in, "indoor", nullptr, r.material);
         EXPECT_EQ(outcome.nominalSize, r.nominal);
         EXPECT_EQ(outcome.statusZh, r.statusZh);
         EXPECT_EQ(outcome.statusEn, r.statusEn);

@@ -254,7 +254,6 @@ void MainWindowTest::activatingARowChoosesItOnce()
         SizingModel::recommendedBackground());
 
     auto* comD = child<QComboBox>(form, "ComD");
-    QSignalSpy chosen(comD, &QComboBox::activated);
     WriteCounter writes(child<QLineEdit>(form, "txtr"));
     QTableView* view = dock->sizingView();
     const QModelIndex index = view->model()->index(row, SizingModel::Status);
@@ -267,8 +266,8 @@ void MainWindowTest::activatingARowChoosesItOnce()
         view->setCurrentIndex(index);
         QTest::keyClick(view, Qt::Key_Enter);
     }
-    QCOMPARE(chosen.count(), 1);
-    QCOMPARE(chosen.first().first().toInt(), row);
+    // Chosen as the list chooses: the entry is current, and one calculation ran.
+    QCOMPARE(comD->currentIndex(), row);
     QCOMPARE(comD->currentText(), QStringLiteral("0.03575"));
     QCOMPARE(writes.writes(), QStringList({"V=0.28M/S   R=37.03Pa/M    P=0KPa"}));
     // The table follows: the chosen diameter is now the current row.

@@ -11,10 +11,10 @@
 #include "ui/help_dialog.h"
 #include "ui/main_window.h"
 #include "ui/prompt.h"
+#include "ui/sheet/recovery_files.h"
 #include "ui/sheet/sheet_dock.h"
 #include "ui/sheet/sheet_editor.h"
 #include "ui/sheet/sheet_model.h"
-#include "ui/sheet/window_files.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -87,16 +87,20 @@ void MaterialsTest::initTestCase()
 {
     QLocale::setDefault(QLocale::c());
     appearance::mapFontFamilies();
-    // The recovery file and the settings of this test only, never the user's.
-    QStandardPaths::setTestModeEnabled(true);
+    // The recovery files and the settings of this run only, never the user's nor
+    // another run's: test mode keeps them under the home folder's .qttest, and the
+    // home folder is this run's own.
     QVERIFY(m_dir.isValid());
+    qputenv("HOME", m_dir.filePath("home").toLocal8Bit());
+    QStandardPaths::setTestModeEnabled(true);
+    QVERIFY(recovery_files::directory().startsWith(m_dir.path()));
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_dir.filePath("config"));
 }
 
 void MaterialsTest::init()
 {
     prompt::clearAnswers();
-    QFile::remove(window_files::recoveryPath());
+    QDir(recovery_files::directory()).removeRecursively();
     QDir(m_dir.filePath("config")).removeRecursively();
 }
 

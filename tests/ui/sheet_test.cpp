@@ -1,3 +1,4 @@
+#include "design/limits.h"
 #include "sheet/sheet_file.h"
 #include "tests/ui/typing.h"
 #include "ui/assistant/assistant_dock.h"
@@ -5,16 +6,20 @@
 #include "ui/form/form1.h"
 #include "ui/main_window.h"
 #include "ui/prompt.h"
+#include "ui/sheet/recovery_files.h"
 #include "ui/sheet/sheet_dock.h"
+#include "ui/sheet/sheet_document.h"
 #include "ui/sheet/sheet_editor.h"
 #include "ui/sheet/sheet_model.h"
 #include "ui/sheet/sheet_report.h"
 #include "ui/sheet/window_files.h"
 
+#include <QAbstractItemModelTester>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QDoubleSpinBox>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -103,18 +108,30 @@ private slots:
     void sheetOpensBelowTheFormAndIsRemembered();
     void addAndRecallThroughTheWindow_data();
     void addAndRecallThroughTheWindow();
+    void addRecordsWhatWasTyped_data();
+    void addRecordsWhatWasTyped();
     void replaceKeepsTheLabel();
     void shortcutsWorkWhileTypingInTheForm();
+    void everyEditUndoesAndRedoes_data();
     void everyEditUndoesAndRedoes();
     void sheetFollowsTheAssistantsProfile();
+    void profileHasOneOwner();
+    void unknownProfileFallsBackVisibly();
+    void customProfileIsTheSheets();
     void numericColumnsSortAsNumbers();
+    void labelsSortInNaturalOrder();
     void saveAndOpenRoundTrip();
+    void savingAlwaysNamesASheetFile_data();
+    void savingAlwaysNamesASheetFile();
+    void openingTellsTheFormatByContent();
     void refusedFileKeepsTheSheet_data();
     void refusedFileKeepsTheSheet();
     void closingAsksAboutUnsavedChanges_data();
     void closingAsksAboutUnsavedChanges();
     void recoveryFileIsWrittenAndOffered_data();
     void recoveryFileIsWrittenAndOffered();
+    void unreadableRecoveryFileIsMovedAside();
+    void earlierVersionsRecoveryFileIsOffered();
     void exportsWriteEachFormat_data();
     void exportsWriteEachFormat();
     void pdfReportReadsBack();
@@ -127,16 +144,22 @@ void SheetTest::initTestCase()
 {
     QLocale::setDefault(QLocale::c());
     appearance::mapFontFamilies();
-    // The recovery file and the settings of this test only, never the user's.
-    QStandardPaths::setTestModeEnabled(true);
+    // The recovery files and the settings of this run only, never the user's nor
+    // another run's: test mode keeps them under the home folder's .qttest, and the
+    // home folder is this run's own.
     QVERIFY(m_dir.isValid());
+    qputenv("HOME", m_dir.filePath("home").toLocal8Bit());
+    QStandardPaths::setTestModeEnabled(true);
+    QVERIFY(recovery_files::directory().startsWith(m_dir.path()));
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_dir.filePath("config"));
 }
 
 void SheetTest::init()
 {
     prompt::clearAnswers();
-    QFile::remove(window_files::recoveryPath());
+    QDir(recovery_files::directory()).removeRecursively();
+    QFile::remove(
+        QFileInfo(recovery_files::directory()).absolutePath() + QStringLiteral("/recovery.pipecalc"));
     QDir(m_dir.filePath("config")).removeRecursively();
 }
 
@@ -219,6 +242,48 @@ void SheetTest::addAndRecallThroughTheWindow()
         QCOMPARE(line->text(), QString::fromStdString(row.outcome.shown.line));
 }
 
+void SheetTest::addRecordsWhatWasTyped_data()
+{
+    QTest::addColumn<QString>("typedFlow");
+    QTest::addColumn<QStringList>("loads"); // typed one after the other
+    QTest::addColumn<QString>("recordedFlow");
+    QTest::addColumn<bool>("calculates");
+    // The flow field keeps the flow of the good load: a stale figure, not an input.
+    QTest::newRow("letters-after-a-good-load") << "" << QStringList{"100", "abc"} << "" << false;
+    QTest::newRow("full-width-digit-after-a-good-load") << "" << QStringList{"100", "2５"} << "" << false;
+    QTest::newRow("blank-load-after-a-good-load") << "" << QStringList{"100", "  "} << "" << false;
+    QTest::newRow("derived-flow") << "" << QStringList{"100"} << "" << true;
+    QTest::newRow("typed-flow") << "1000" << QStringList{} << "1000" << true;
+    QTest::newRow("typed-flow-then-a-bad-load") << "1000" << QStringList{"abc"} << "1000" << true;
+    QTest::newRow("good-load-after-a-typed-flow") << "1000" << QStringList{"100"} << "" << true;
+}
+
+void SheetTest::addRecordsWhatWasTyped()
+{
+    QFETCH(QString, typedFlow);
+    QFETCH(QStringList, loads);
+    QFETCH(QString, recordedFlow);
+    QFETCH(bool, calculates);
+    MainWindow window;
+    window.show();
+    typeRun(window, {"", typedFlow, "0.068", "", "40"});
+    for (const QString& load : loads)
+        clearAndType(field(window, "Textload1"), load);
+    QCOMPARE(window.form()->flowTyped(), !recordedFlow.isEmpty());
+    trigger(window, "sheetAddAction");
+    const sheet::Row& row = window.sheetEditor()->model()->sheet().row(0);
+    QCOMPARE(QString::fromStdString(row.inputs.load), loads.isEmpty() ? QString() : loads.back());
+    QCOMPARE(QString::fromStdString(row.inputs.flow), recordedFlow);
+    QCOMPARE(row.outcome.calculates(), calculates);
+    QCOMPARE(window.sheetEditor()->model()->sheet().totals().failedRows, std::size_t(calculates ? 0 : 1));
+    if (!calculates) {
+        // The sheet says why it has no flow.
+        QVERIFY(!row.outcome.statusZh.empty());
+        QCOMPARE(row.outcome.failure->field(), calc::InputField::Load);
+    }
+    prompt::setNextAnswer(QMessageBox::Discard);
+}
+
 void SheetTest::replaceKeepsTheLabel()
 {
     MainWindow window;
@@ -226,7 +291,8 @@ void SheetTest::replaceKeepsTheLabel()
     typeRun(window, {"100", "", "0.068", "", "50"});
     trigger(window, "sheetAddAction");
     SheetModel* model = window.sheetEditor()->model();
-    QVERIFY(model->setData(window.sheetDock()->proxy()->index(0, 0), QStringLiteral("A-1 主干")));
+    QVERIFY(window.sheetDock()->proxy()->setData(
+        window.sheetDock()->proxy()->index(0, 0), QStringLiteral("A-1 主干")));
     typeRun(window, {"200", "", "0.08", "", "25"});
     window.sheetDock()->selectRow(0);
     trigger(window, "sheetReplaceAction");
@@ -266,11 +332,26 @@ void SheetTest::shortcutsWorkWhileTypingInTheForm()
     prompt::setNextAnswer(QMessageBox::Discard);
 }
 
+void SheetTest::everyEditUndoesAndRedoes_data()
+{
+    QTest::addColumn<bool>("sorted");
+    QTest::newRow("sheet-order") << false;
+    QTest::newRow("sorted-by-load-descending") << true;
+}
+
 void SheetTest::everyEditUndoesAndRedoes()
 {
+    QFETCH(bool, sorted);
     MainWindow window;
     window.show();
     SheetEditor* editor = window.sheetEditor();
+    window.showSheet(true);
+    QAbstractItemModelTester modelTester(
+        editor->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QAbstractItemModelTester proxyTester(
+        window.sheetDock()->proxy(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+    if (sorted)
+        window.sheetDock()->view()->sortByColumn(SheetModel::Load, Qt::DescendingOrder);
     QVERIFY(editor->saveTo(m_dir.filePath("undo.pipecalc")));
     QCOMPARE(window.windowTitle(), QStringLiteral("undo.pipecalc[*]"));
     QVERIFY(!window.isWindowModified());
@@ -288,7 +369,10 @@ void SheetTest::everyEditUndoesAndRedoes()
         });
     }
     QVERIFY(window.isWindowModified());
-    step([&] { editor->model()->setData(window.sheetDock()->proxy()->index(1, 0), QStringLiteral("支管")); });
+    step([&] {
+        window.sheetDock()->proxy()->setData(
+            window.sheetDock()->proxy()->index(1, 0), QStringLiteral("支管"));
+    });
     step([&] {
         window.sheetDock()->selectRow(0);
         trigger(window, "sheetMoveDownAction");
@@ -352,9 +436,9 @@ void SheetTest::sheetFollowsTheAssistantsProfile()
         QCOMPARE(sheet.profileId(), std::string("indoor"));
         QCOMPARE(sheet.row(0).outcome.statusZh, indoorStatus);
         QVERIFY(!window.isWindowModified());
-        // The custom profile is the assistant's own: the sheet keeps its profile.
+        // The custom profile, with the assistant's values, can be the sheet's too.
         window.assistant()->setProfileId(QString::fromLatin1(AssistantDock::kCustomProfileId));
-        QCOMPARE(sheet.profileId(), std::string("indoor"));
+        QCOMPARE(sheet.profileId(), std::string(sheet::kCustomProfileId));
         window.assistant()->setProfileId(QStringLiteral("network-main"));
         QVERIFY(window.sheetEditor()->save());
         window.assistant()->setProfileId(QStringLiteral("indoor"));
@@ -370,11 +454,140 @@ void SheetTest::sheetFollowsTheAssistantsProfile()
     QVERIFY(!window.isWindowModified());
 }
 
+void SheetTest::profileHasOneOwner()
+{
+    const QString path = m_dir.filePath("owner.pipecalc");
+    MainWindow window;
+    window.show();
+    window.showAssistant(true);
+    typeRun(window, {"180", "", "0.068", "", "40"});
+    trigger(window, "sheetAddAction");
+    QVERIFY(window.sheetEditor()->saveTo(path));
+    AssistantDock* assistant = window.assistant();
+    QLabel* header = window.sheetDock()->profileLabel();
+    const sheet::Sheet& sheet = window.sheetEditor()->model()->sheet();
+    const auto profiles = design::builtinProfiles();
+    auto nameOf = [&](const char* id) {
+        return QString::fromStdString(design::findProfile(profiles, id)->nameZh);
+    };
+    QVERIFY(header->text().contains(nameOf("indoor")));
+
+    // Browsing the profiles and coming back leaves the file as it was saved.
+    const int edits = window.sheetEditor()->undoStack()->count();
+    for (const char* id : {"network-main", "indoor-quiet", "indoor"})
+        assistant->setProfileId(QString::fromLatin1(id));
+    QVERIFY(!window.isWindowModified());
+    QCOMPARE(window.sheetEditor()->undoStack()->count(), edits);
+
+    // A change, its undo and its redo: the sheet, its header and the assistant agree.
+    assistant->setProfileId(QStringLiteral("network-main"));
+    QVERIFY(window.isWindowModified());
+    auto agree = [&](const char* id) {
+        QCOMPARE(sheet.profileId(), std::string(id));
+        QCOMPARE(assistant->profileId(), QString::fromLatin1(id));
+        QVERIFY(header->text().contains(nameOf(id)));
+    };
+    agree("network-main");
+    trigger(window, "sheetUndoAction");
+    agree("indoor");
+    QVERIFY(!window.isWindowModified());
+    trigger(window, "sheetRedoAction");
+    agree("network-main");
+    prompt::setNextAnswer(QMessageBox::Discard);
+}
+
+void SheetTest::customProfileIsTheSheets()
+{
+    const QString path = m_dir.filePath("custom.pipecalc");
+    // Limits no run meets: every row that calculates is over them.
+    const sheet::CustomLimits strict{0.01, 0.01, 0.1, 0};
+    const sheet::CustomLimits saved{0.01, 0.01, 5000, 0};
+    {
+        MainWindow window;
+        window.show();
+        window.showAssistant(true);
+        typeRun(window, {"180", "", "0.068", "", "40"});
+        trigger(window, "sheetAddAction");
+        QVERIFY(window.sheetEditor()->saveTo(path));
+        const sheet::Sheet& sheet = window.sheetEditor()->model()->sheet();
+        const std::string indoorStatus = sheet.row(0).outcome.statusZh;
+        AssistantDock* assistant = window.assistant();
+        assistant->setCustomProfile(strict.profile());
+        assistant->setProfileId(QString::fromLatin1(AssistantDock::kCustomProfileId));
+        QCOMPARE(sheet.profileId(), std::string(sheet::kCustomProfileId));
+        QVERIFY(sheet.customLimits() && *sheet.customLimits() == strict);
+        const std::string strictStatus = sheet.row(0).outcome.statusZh;
+        QVERIFY(!strictStatus.empty() && strictStatus != indoorStatus);
+        QVERIFY(window.sheetDock()->profileLabel()->text().contains(QStringLiteral("自定义")));
+        // Editing a value in the assistant judges the sheet again; choosing the
+        // profile and setting its values is one edit, undone and redone as one.
+        const QList<QDoubleSpinBox*> values = assistant->findChildren<QDoubleSpinBox*>();
+        QCOMPARE(values.size(), 4);
+        values[2]->setValue(5000);
+        QVERIFY(sheet.customLimits() && *sheet.customLimits() == saved);
+        trigger(window, "sheetUndoAction");
+        QCOMPARE(sheet.profileId(), std::string("indoor"));
+        QCOMPARE(assistant->profileId(), QStringLiteral("indoor"));
+        QCOMPARE(sheet.row(0).outcome.statusZh, indoorStatus);
+        trigger(window, "sheetRedoAction");
+        QCOMPARE(assistant->profileId(), QString::fromLatin1(AssistantDock::kCustomProfileId));
+        QVERIFY(sheet.customLimits() && *sheet.customLimits() == saved);
+        QVERIFY(window.sheetEditor()->save());
+        window.close();
+    }
+    MainWindow window;
+    window.show();
+    QVERIFY(window.sheetEditor()->openFile(path));
+    const sheet::Sheet& sheet = window.sheetEditor()->model()->sheet();
+    QCOMPARE(sheet.profileId(), std::string(sheet::kCustomProfileId));
+    QVERIFY(sheet.customLimits() && *sheet.customLimits() == saved);
+    QVERIFY(!window.isWindowModified());
+    window.showAssistant(true);
+    QCOMPARE(window.assistant()->profileId(), QString::fromLatin1(AssistantDock::kCustomProfileId));
+    QCOMPARE(window.assistant()->customProfile().maxSpecificLoss, saved.maxSpecificLoss);
+    QCOMPARE(window.assistant()->customProfile().maxVelocity.front(), strict.maxVelocityUpToDn50);
+    QVERIFY(!window.isWindowModified());
+    // A new sheet, and rows imported, are judged as this one was.
+    QVERIFY(window.sheetEditor()->newSheet());
+    QCOMPARE(sheet.profileId(), std::string(sheet::kCustomProfileId));
+    QVERIFY(sheet.customLimits() && *sheet.customLimits() == saved);
+    QVERIFY(window.sheetDock()->profileLabel()->text().contains(QStringLiteral("自定义")));
+    const QString rows = m_dir.filePath("custom-rows.csv");
+    writeFile(rows, "\xef\xbb\xbf编号,负荷(kW),管径(m),管长(m)\r\n甲,100,0.068,40\r\n");
+    QVERIFY(window.sheetEditor()->openFile(rows));
+    QCOMPARE(sheet.profileId(), std::string(sheet::kCustomProfileId));
+    QVERIFY(sheet.customLimits() && *sheet.customLimits() == saved);
+    QVERIFY(!sheet.row(0).outcome.statusZh.empty());
+    prompt::setNextAnswer(QMessageBox::Discard);
+}
+
+void SheetTest::unknownProfileFallsBackVisibly()
+{
+    const QString path = m_dir.filePath("unknown-profile.pipecalc");
+    writeFile(path,
+        "{\"format\": \"pipecalc-sheet\", \"version\": 1, \"profile\": \"no-such-profile\", "
+        "\"rows\": [{\"label\": \"1\", \"flow\": \"1000\", \"diameter\": \"0.068\", \"length\": \"10\"}]}");
+    MainWindow window;
+    window.show();
+    prompt::setNextAnswer(QMessageBox::Ok);
+    QVERIFY(window.sheetEditor()->openFile(path));
+    QVERIFY(prompt::lastText().contains(QStringLiteral("no-such-profile")));
+    const sheet::Sheet& sheet = window.sheetEditor()->model()->sheet();
+    QCOMPARE(sheet.profileId(), std::string(sheet::kDefaultProfileId));
+    QVERIFY(!sheet.row(0).outcome.statusZh.empty());
+    const auto profiles = design::builtinProfiles();
+    QVERIFY(window.sheetDock()->profileLabel()->text().contains(
+        QString::fromStdString(design::findProfile(profiles, sheet::kDefaultProfileId)->nameZh)));
+    // Saving would change the file: the sheet says so.
+    QVERIFY(window.isWindowModified());
+    prompt::setNextAnswer(QMessageBox::Discard);
+}
+
 void SheetTest::numericColumnsSortAsNumbers()
 {
     MainWindow window;
     window.show();
-    for (const char* length : {"9", "100", "10", "abc"}) {
+    for (const char* length : {"9", "100", "10", "abc", "+50", "nan", " 7 "}) {
         typeRun(window, {"100", "", "", "", length});
         trigger(window, "sheetAddAction");
     }
@@ -383,14 +596,35 @@ void SheetTest::numericColumnsSortAsNumbers()
     QStringList order;
     for (int r = 0; r < proxy->rowCount(); ++r)
         order << proxy->index(r, SheetModel::Length).data().toString();
-    QCOMPARE(order, QStringList({"abc", "9", "10", "100"}));
+    // As the length field reads them: "nan" is no number, "+50" is fifty.
+    QCOMPARE(order, QStringList({"abc", "nan", " 7 ", "9", "10", "+50", "100"}));
     // Moving a row puts the view back into the sheet's order first.
     window.sheetDock()->selectRow(0);
     trigger(window, "sheetMoveDownAction");
     order.clear();
     for (int r = 0; r < proxy->rowCount(); ++r)
         order << proxy->index(r, SheetModel::Length).data().toString();
-    QCOMPARE(order, QStringList({"100", "9", "10", "abc"}));
+    QCOMPARE(order, QStringList({"100", "9", "10", "abc", "+50", "nan", " 7 "}));
+    prompt::setNextAnswer(QMessageBox::Discard);
+}
+
+void SheetTest::labelsSortInNaturalOrder()
+{
+    MainWindow window;
+    window.show();
+    const QStringList labels{"10", "2", "A-10", "1", "A-9", "主干 2", "02", "b"};
+    QSortFilterProxyModel* proxy = window.sheetDock() ? window.sheetDock()->proxy() : nullptr;
+    for (const QString& label : labels) {
+        typeRun(window, {"100", "", "", "", ""});
+        trigger(window, "sheetAddAction");
+        proxy = window.sheetDock()->proxy();
+        proxy->setData(proxy->index(proxy->rowCount() - 1, SheetModel::Label), label);
+    }
+    window.sheetDock()->view()->sortByColumn(SheetModel::Label, Qt::AscendingOrder);
+    QStringList order;
+    for (int r = 0; r < proxy->rowCount(); ++r)
+        order << proxy->index(r, SheetModel::Label).data().toString();
+    QCOMPARE(order, QStringList({"1", "2", "02", "10", "A-9", "A-10", "b", "主干 2"}));
     prompt::setNextAnswer(QMessageBox::Discard);
 }
 
@@ -406,13 +640,13 @@ void SheetTest::saveAndOpenRoundTrip()
         for (int i = 0; i < labels.size(); ++i) {
             typeRun(window, {QString::number(50 * (i + 1)), i == 1 ? "1234.5" : "", "", "", "10"});
             trigger(window, "sheetAddAction");
-            window.sheetEditor()->model()->setData(window.sheetDock()->proxy()->index(i, 0), labels[i]);
+            window.sheetDock()->proxy()->setData(window.sheetDock()->proxy()->index(i, 0), labels[i]);
         }
         saved = snapshot(window);
         QVERIFY(window.sheetEditor()->saveTo(path));
         QCOMPARE(window.windowTitle(), QStringLiteral("plan.pipecalc[*]"));
         QVERIFY(!window.isWindowModified());
-        QVERIFY(!window_files::recoveryExists());
+        QVERIFY(!QFileInfo::exists(window.sheetEditor()->document()->recoveryPath()));
         window.close();
     }
     MainWindow window;
@@ -425,6 +659,59 @@ void SheetTest::saveAndOpenRoundTrip()
     QCOMPARE(window_files::recentFiles().value(0), QFileInfo(path).absoluteFilePath());
     QVERIFY(window.sheetEditor()->newSheet());
     QCOMPARE(window.windowTitle(), kCaption);
+}
+
+void SheetTest::savingAlwaysNamesASheetFile_data()
+{
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<QString>("written");
+    QTest::newRow("no-suffix") << "/tmp/plan"
+                               << "/tmp/plan.pipecalc";
+    QTest::newRow("csv-suffix") << "/tmp/plan.csv"
+                                << "/tmp/plan.csv.pipecalc";
+    QTest::newRow("sheet-suffix") << "/tmp/plan.pipecalc"
+                                  << "/tmp/plan.pipecalc";
+    QTest::newRow("sheet-suffix-in-capitals") << "/tmp/PLAN.PIPECALC"
+                                              << "/tmp/PLAN.PIPECALC";
+    QTest::newRow("suffix-only-in-the-folder") << "/tmp/a.pipecalc/plan"
+                                               << "/tmp/a.pipecalc/plan.pipecalc";
+}
+
+void SheetTest::savingAlwaysNamesASheetFile()
+{
+    QFETCH(QString, chosen);
+    QFETCH(QString, written);
+    QCOMPARE(SheetEditor::sheetFileName(chosen), written);
+}
+
+void SheetTest::openingTellsTheFormatByContent()
+{
+    // A sheet file under a CSV name opens as the sheet it is, with its name.
+    const QString sheetAsCsv = m_dir.filePath("sheet-named.csv");
+    {
+        MainWindow window;
+        window.show();
+        typeRun(window, {"100", "", "0.068", "", "40"});
+        trigger(window, "sheetAddAction");
+        QVERIFY(window.sheetEditor()->saveTo(sheetAsCsv));
+        window.close();
+    }
+    MainWindow window;
+    window.show();
+    QVERIFY(window.sheetEditor()->openFile(sheetAsCsv));
+    QCOMPARE(window.sheetEditor()->model()->sheet().size(), std::size_t(1));
+    QCOMPARE(window.sheetEditor()->filePath(), QFileInfo(sheetAsCsv).absoluteFilePath());
+    QVERIFY(!window.isWindowModified());
+    // CSV rows under a sheet name are imported as the new sheet's rows.
+    const QString csvAsSheet = m_dir.filePath("rows-named.pipecalc");
+    writeFile(
+        csvAsSheet, "\xef\xbb\xbf编号,负荷(kW),管径(m),管长(m)\r\n甲,100,0.068,40\r\n乙,50,0.053,25\r\n");
+    QVERIFY(window.sheetEditor()->openFile(csvAsSheet));
+    QCOMPARE(window.sheetEditor()->model()->sheet().size(), std::size_t(2));
+    QCOMPARE(window.sheetEditor()->model()->sheet().row(1).label, std::string("乙"));
+    QVERIFY(window.sheetEditor()->filePath().isEmpty());
+    QVERIFY(window.sheetEditor()->isModified());
+    prompt::setNextAnswer(QMessageBox::Discard);
 }
 
 void SheetTest::refusedFileKeepsTheSheet_data()
@@ -516,49 +803,122 @@ void SheetTest::closingAsksAboutUnsavedChanges()
 
 void SheetTest::recoveryFileIsWrittenAndOffered_data()
 {
-    QTest::addColumn<bool>("restore");
-    QTest::newRow("restored") << true;
-    QTest::newRow("discarded") << false;
+    QTest::addColumn<int>("answer");
+    QTest::newRow("restored") << int(QMessageBox::Yes);
+    QTest::newRow("discarded-moves-it-aside") << int(QMessageBox::No);
+    QTest::newRow("cancelled-keeps-it") << int(QMessageBox::Cancel);
 }
 
 void SheetTest::recoveryFileIsWrittenAndOffered()
 {
-    QFETCH(bool, restore);
+    QFETCH(int, answer);
+    const QString saved = QFileInfo(m_dir.filePath("left.pipecalc")).absoluteFilePath();
     Snapshot lost;
+    QString leftOver;
     {
         MainWindow window;
         window.show();
         typeRun(window, {"100", "", "0.068", "", "40"});
         trigger(window, "sheetAddAction");
+        QVERIFY(window.sheetEditor()->saveTo(saved));
+        trigger(window, "sheetAddAction");
+        leftOver = window.sheetEditor()->document()->recoveryPath();
+        QVERIFY(!QFileInfo::exists(leftOver));
+        // Within two seconds of the change.
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(leftOver), 2000);
+        // A later change, after the file was written, reaches it as well.
+        typeRun(window, {"50", "", "", "", ""});
         trigger(window, "sheetAddAction");
         lost = snapshot(window);
-        QVERIFY(!window_files::recoveryExists());
-        // Within two seconds of the change.
-        QTRY_VERIFY_WITH_TIMEOUT(window_files::recoveryExists(), 2000);
-        const sheet::ReadResult kept = sheet::readSheetFile(window_files::recoveryPath().toStdString());
-        QVERIFY(kept.ok());
-        QCOMPARE(kept.sheet().size(), std::size_t(2));
+        auto rowsKept = [&] {
+            const sheet::ReadResult kept = sheet::readSheetFile(leftOver.toStdString());
+            return kept ? kept.sheet().size() : std::size_t(0);
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(rowsKept(), std::size_t(3), 2000);
+        // While this copy runs, its file is no left-over of anybody's.
+        QVERIFY(recovery_files::orphans().empty());
         // The window goes without closing, as when the program is killed.
     }
-    QVERIFY(window_files::recoveryExists());
+    QVERIFY(QFileInfo::exists(leftOver));
     MainWindow window;
     window.show();
-    prompt::setNextAnswer(restore ? QMessageBox::Yes : QMessageBox::No);
+    prompt::setNextAnswer(QMessageBox::StandardButton(answer));
     window.sheetEditor()->offerRecovery();
-    QVERIFY(prompt::lastText().contains(QStringLiteral("2 个管段")));
-    if (restore) {
+    QVERIFY(prompt::lastText().contains(QStringLiteral("3 个管段")));
+    QVERIFY(prompt::lastText().contains(QDir::toNativeSeparators(saved)));
+    const QString discarded = recovery_files::directory() + QStringLiteral("/discarded.pipecalc");
+    switch (answer) {
+    case QMessageBox::Yes:
         QVERIFY(snapshot(window) == lost);
-        QVERIFY(window.sheetEditor()->isModified());
-        QCOMPARE(window.windowTitle(), kCaption);
-        QVERIFY(window_files::recoveryExists());
-        // Undoing to the clean state is impossible: the restored sheet was never saved.
+        // Back under its own name, with its changes still unsaved.
+        QCOMPARE(window.sheetEditor()->filePath(), saved);
+        QCOMPARE(window.windowTitle(), QStringLiteral("left.pipecalc[*]"));
+        QVERIFY(window.isWindowModified());
+        // Undoing to the clean state is impossible: the restored changes were never saved.
         QVERIFY(!window.sheetEditor()->undoStack()->canUndo());
+        // The work moved into this copy's own file; the left-over one is gone.
+        QVERIFY(QFileInfo::exists(window.sheetEditor()->document()->recoveryPath()));
+        QVERIFY(!QFileInfo::exists(leftOver));
         prompt::setNextAnswer(QMessageBox::Discard);
         QVERIFY(window.close());
-    } else {
+        QVERIFY(!QFileInfo::exists(window.sheetEditor()->document()->recoveryPath()));
+        break;
+    case QMessageBox::No: {
         QVERIFY(window.sheetEditor()->model()->sheet().empty());
+        QVERIFY(!QFileInfo::exists(leftOver));
+        const sheet::ReadResult aside = sheet::readSheetFile(discarded.toStdString());
+        QVERIFY(aside.ok());
+        QCOMPARE(aside.sheet().size(), std::size_t(3));
+        QVERIFY(recovery_files::orphans().empty());
+        break;
     }
-    QVERIFY(!window_files::recoveryExists());
+    default:
+        QVERIFY(window.sheetEditor()->model()->sheet().empty());
+        QVERIFY(QFileInfo::exists(leftOver));
+        QVERIFY(!QFileInfo::exists(discarded));
+        // Offered again at the next start.
+        QCOMPARE(recovery_files::orphans().size(), std::size_t(1));
+        break;
+    }
+}
+
+void SheetTest::unreadableRecoveryFileIsMovedAside()
+{
+    QVERIFY(QDir().mkpath(recovery_files::directory()));
+    const QString broken = recovery_files::directory() + QStringLiteral("/recovery-1-dead.pipecalc");
+    writeFile(broken, "{\"format\": \"pipecalc-sheet\", \"rows\": [");
+    MainWindow window;
+    window.show();
+    prompt::setNextAnswer(QMessageBox::Ok);
+    window.sheetEditor()->offerRecovery();
+    const QString aside =
+        recovery_files::directory() + QStringLiteral("/unreadable-recovery-1-dead.pipecalc");
+    QVERIFY(!QFileInfo::exists(broken));
+    QCOMPARE(readAll(aside), QByteArray("{\"format\": \"pipecalc-sheet\", \"rows\": ["));
+    // The user is told, with the place it went to.
+    QVERIFY(prompt::lastText().contains(QDir::toNativeSeparators(aside)));
+    QVERIFY(window.sheetEditor()->model()->sheet().empty());
+    QVERIFY(recovery_files::orphans().empty());
+}
+
+void SheetTest::earlierVersionsRecoveryFileIsOffered()
+{
+    // Earlier versions kept one file, without a lock, beside the recovery folder.
+    const QString legacy =
+        QFileInfo(recovery_files::directory()).absolutePath() + QStringLiteral("/recovery.pipecalc");
+    QVERIFY(QDir().mkpath(QFileInfo(legacy).absolutePath()));
+    writeFile(legacy,
+        "{\"format\": \"pipecalc-sheet\", \"version\": 1, \"rows\": [{\"label\": \"旧-1\", \"load\": "
+        "\"100\"}]}");
+    MainWindow window;
+    window.show();
+    prompt::setNextAnswer(QMessageBox::Yes);
+    window.sheetEditor()->offerRecovery();
+    QCOMPARE(window.sheetEditor()->model()->sheet().size(), std::size_t(1));
+    QCOMPARE(window.sheetEditor()->model()->sheet().row(0).label, std::string("旧-1"));
+    QVERIFY(window.sheetEditor()->isModified());
+    QVERIFY(!QFileInfo::exists(legacy));
+    prompt::setNextAnswer(QMessageBox::Discard);
 }
 
 void SheetTest::exportsWriteEachFormat_data()
@@ -609,7 +969,7 @@ void SheetTest::pdfReportReadsBack()
     for (int i = 0; i < labels.size(); ++i) {
         typeRun(window, {QString::number(100 * (i + 1)), "", "0.068", "", QString::number(20 + i)});
         trigger(window, "sheetAddAction");
-        window.sheetEditor()->model()->setData(window.sheetDock()->proxy()->index(i, 0), labels[i]);
+        window.sheetDock()->proxy()->setData(window.sheetDock()->proxy()->index(i, 0), labels[i]);
     }
     QVERIFY(window.sheetEditor()->saveTo(m_dir.filePath("report.pipecalc")));
     const QString pdf = m_dir.filePath("report.pdf");

@@ -7,6 +7,7 @@
 #include "design/pipe_series.h"
 #include "design/sizing.h"
 #include "ui/assistant/sizing_model.h"
+#include "ui/form/form1.h"
 
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -26,36 +27,32 @@
 
 namespace {
 
-// The fields the assistant reads, by object name.
-constexpr const char* kWatched[] = {
-    "Textt1", "Textt2", "Textload1", "Textf", "Textr", "textk", "Textlen", "Textr1", "txtr"};
-constexpr const char* kWatchedBoxes[] = {"ComD", "Comll"};
-
-const char* objectNameOf(calc::InputField field)
+// The form's text of the input a failure names ("" for none).
+QString inputText(const Form1::Fields& f, calc::InputField field)
 {
     switch (field) {
     case calc::InputField::SupplyTemperature:
-        return "Textt1";
+        return f.supplyTemperature;
     case calc::InputField::ReturnTemperature:
-        return "Textt2";
+        return f.returnTemperature;
     case calc::InputField::Load:
-        return "Textload1";
+        return f.load;
     case calc::InputField::Flow:
-        return "Textf";
+        return f.flow;
     case calc::InputField::Diameter:
-        return "ComD";
+        return f.diameter;
     case calc::InputField::Density:
-        return "Textr";
+        return f.density;
     case calc::InputField::Roughness:
-        return "textk";
+        return f.roughness;
     case calc::InputField::Length:
-        return "Textlen";
+        return f.length;
     case calc::InputField::Coefficient:
-        return "Textr1";
+        return f.coefficient;
     case calc::InputField::None:
         break;
     }
-    return nullptr;
+    return {};
 }
 
 QString fixed(double value, int decimals) { return QString::number(value, 'f', decimals); }
@@ -127,7 +124,7 @@ void addRow(QFormLayout* layout, const QString& caption, QLabel* value)
 
 } // namespace
 
-AssistantDock::AssistantDock(QWidget* form, QWidget* parent)
+AssistantDock::AssistantDock(Form1* form, QWidget* parent)
     : QDockWidget(QStringLiteral("设计助手"), parent)
     , m_form(form)
     , m_profiles(design::builtinProfiles())
@@ -144,10 +141,8 @@ AssistantDock::AssistantDock(QWidget* form, QWidget* parent)
 AssistantDock::~AssistantDock()
 {
     // The form may outlive or precede this dock in teardown; nothing of it may call in.
-    if (m_form) {
-        for (QObject* child : m_form->findChildren<QObject*>())
-            disconnect(child, nullptr, this, nullptr);
-    }
+    if (m_form)
+        disconnect(m_form, nullptr, this, nullptr);
 }
 
 void AssistantDock::buildContents()
@@ -330,14 +325,8 @@ void AssistantDock::buildContents()
 
 void AssistantDock::watchForm()
 {
-    if (!m_form)
-        return;
-    for (const char* name : kWatched)
-        if (auto* field = m_form->findChild<QLineEdit*>(QLatin1String(name)))
-            connect(field, &QLineEdit::textChanged, this, &AssistantDock::scheduleRefresh);
-    for (const char* name : kWatchedBoxes)
-        if (auto* box = m_form->findChild<QComboBox*>(QLatin1String(name)))
-            connect(box, &QComboBox::editTextChanged, this, &AssistantDock::scheduleRefresh);
+    if (m_form)
+        connect(m_form, &Form1::fieldsChanged, this, &AssistantDock::scheduleRefresh);
 }
 
 // One keystroke changes several fields in turn (load, flow, result line): the
@@ -359,22 +348,9 @@ void AssistantDock::showEvent(QShowEvent* event)
     refresh();
 }
 
-QString AssistantDock::fieldText(const char* name) const
+QString AssistantDock::failureText(const calc::CalcFailure& failure, const Form1::Fields& f) const
 {
-    if (!m_form)
-        return {};
-    if (auto* field = m_form->findChild<QLineEdit*>(QLatin1String(name)))
-        return field->text();
-    if (auto* box = m_form->findChild<QComboBox*>(QLatin1String(name)))
-        return box->currentText();
-    return {};
-}
-
-QString AssistantDock::failureText(const calc::CalcFailure& failure) const
-{
-    const char* name = objectNameOf(failure.field());
-    const std::string text = name ? utf8(fieldText(name)) : std::string();
-    return QString::fromStdString(calc::failureMessageZh(failure, text));
+    return QString::fromStdString(calc::failureMessageZh(failure, utf8(inputText(f, failure.field()))));
 }
 
 QString AssistantDock::profileId() const { return m_profileBox->currentData().toString(); }
@@ -452,22 +428,21 @@ void AssistantDock::customEdited()
 void AssistantDock::refresh()
 {
     m_refreshPending = false;
-    const std::string g = utf8(fieldText("Textf")), d = utf8(fieldText("ComD")),
-                      rho = utf8(fieldText("Textr")), k = utf8(fieldText("textk")),
-                      len = utf8(fieldText("Textlen")), zeta = utf8(fieldText("Textr1")),
-                      runs = utf8(fieldText("Comll"));
-    const std::string t1 = utf8(fieldText("Textt1")), t2 = utf8(fieldText("Textt2"));
+    const Form1::Fields f = m_form ? m_form->fields() : Form1::Fields();
+    const std::string g = utf8(f.flow), d = utf8(f.diameter), rho = utf8(f.density), k = utf8(f.roughness),
+                      len = utf8(f.length), zeta = utf8(f.coefficient), runs = utf8(f.runCount);
+    const std::string t1 = utf8(f.supplyTemperature), t2 = utf8(f.returnTemperature);
     const calc::PipeFields fields{g, d, rho, k, len, zeta, runs};
 
     const design::PipeSeries& series = currentSeries();
     design::SizingTable table = design::seriesSizingTable(fields, currentProfile(), series);
     QStringList messages;
     for (const design::SizingRow& row : table.rows)
-        messages << (row.failure ? failureText(*row.failure) : QString());
+        messages << (row.failure ? failureText(*row.failure, f) : QString());
     m_model->setTable(std::move(table), messages);
-    const QString flow = fieldText("Textf").trimmed();
+    const QString flow = f.flow.trimmed();
     m_sizingCaption->setText(
-        (flow.isEmpty() ? QStringLiteral("流量未填写") : QStringLiteral("流量 %1 kg/h").arg(flow)) +
+        (calc::IsBlankText(g) ? QStringLiteral("流量未填写") : QStringLiteral("流量 %1 kg/h").arg(flow)) +
         QStringLiteral("，按“%1”检查").arg(QString::fromStdString(currentProfile().nameZh)));
     showRoughnessNote(fields);
 
@@ -476,19 +451,17 @@ void AssistantDock::refresh()
         showDetails(*m_details);
     } catch (const calc::CalcFailure& failure) {
         m_details.reset();
-        showFailure(failureText(failure));
+        showFailure(failureText(failure, f));
         return;
     }
-    // A load that gives no flow leaves the flow field with an old figure (unless
-    // the flow was typed, which an empty load field shows): the figures above
-    // then belong to that old flow.
-    const std::string load = utf8(fieldText("Textload1"));
-    if (load.find_first_not_of(" \t") == std::string::npos)
+    // A load that gives no flow leaves the flow field with an old figure: unless
+    // the designer typed that flow, the figures above then belong to a stale flow.
+    if (m_form && m_form->flowTyped())
         return;
     try {
-        calc::designFlow({t1, t2, load});
+        calc::designFlow({t1, t2, utf8(f.load)});
     } catch (const calc::CalcFailure& failure) {
-        showFailure(failureText(failure));
+        showFailure(failureText(failure, f));
     }
 }
 
@@ -560,21 +533,10 @@ void AssistantDock::chooseRow(const QModelIndex& index)
     const design::SizingRow& row = m_model->table().rows.at(std::size_t(index.row()));
     if (row.typed)
         return; // already the form's diameter
-    auto* box = m_form->findChild<QComboBox*>(QStringLiteral("ComD"));
-    if (!box)
-        return;
     const QString diameter = QString::fromStdString(row.diameter);
-    const int entry = box->findText(diameter, Qt::MatchExactly);
-    if (entry >= 0) {
-        box->setCurrentIndex(entry);
-        emit box->activated(entry);
-        return;
-    }
-    if (QLineEdit* edit = box->lineEdit()) {
-        edit->selectAll();
-        edit->insert(diameter);
-        edit->setCursorPosition(0);
-    }
+    // A series' size is mostly no entry of the form's list: it is typed in.
+    if (!m_form->chooseDiameter(diameter))
+        m_form->typeDiameter(diameter);
 }
 
 // One line when the form's roughness is not the material's, with what the run would
@@ -613,14 +575,8 @@ void AssistantDock::showRoughnessNote(const calc::PipeFields& fields)
 // Writes the material's roughness as if typed, as the density button does.
 void AssistantDock::writeRoughness()
 {
-    if (!m_form)
-        return;
-    auto* field = m_form->findChild<QLineEdit*>(QStringLiteral("textk"));
-    if (!field)
-        return;
-    field->selectAll();
-    field->insert(QString::fromStdString(currentSeries().roughnessText));
-    field->setCursorPosition(0);
+    if (m_form)
+        m_form->typeRoughness(QString::fromStdString(currentSeries().roughnessText));
 }
 
 // Writes the density as if typed: one change, which the field's undo can take back.
@@ -628,10 +584,5 @@ void AssistantDock::writeDensity()
 {
     if (!m_details || !m_details->realWater || !m_form)
         return;
-    auto* field = m_form->findChild<QLineEdit*>(QStringLiteral("Textr"));
-    if (!field)
-        return;
-    field->selectAll();
-    field->insert(fixed(m_details->realWater->density, 3));
-    field->setCursorPosition(0);
+    m_form->typeDensity(fixed(m_details->realWater->density, 3));
 }

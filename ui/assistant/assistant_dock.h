@@ -4,6 +4,7 @@
 #include "design/limits.h"
 #include "design/pipe_details.h"
 #include "design/pipe_series.h"
+#include "ui/form/form1.h"
 
 #include <QDockWidget>
 #include <QPointer>
@@ -11,6 +12,7 @@
 #include <optional>
 #include <vector>
 
+class Form1;
 class QComboBox;
 class QDoubleSpinBox;
 class QGroupBox;
@@ -22,10 +24,10 @@ class SizingModel;
 
 // The design assistant beside the form: the pipe the form calculates in more
 // detail, a sizing table of a pipe series against a limits profile, and water at its
-// real temperature. It reads the form's fields (by their object names) and
-// recomputes from the same texts after every change; it writes into the form only
-// when asked: a chosen table row, the material's roughness, or the density at the
-// mean temperature.
+// real temperature. It reads the form's texts through its typed interface and
+// recomputes from them after every change; it writes into the form only when asked:
+// a chosen table row, the material's roughness, or the density at the mean
+// temperature.
 class AssistantDock : public QDockWidget {
     Q_OBJECT
 
@@ -33,7 +35,7 @@ public:
     // The id of the editable profile, offered after the built-in ones.
     static constexpr const char* kCustomProfileId = "custom";
 
-    explicit AssistantDock(QWidget* form, QWidget* parent = nullptr);
+    explicit AssistantDock(Form1* form, QWidget* parent = nullptr);
     ~AssistantDock() override;
 
     QString profileId() const;
@@ -74,12 +76,11 @@ private:
     void customEdited();
     void chooseRow(const QModelIndex& index);
     void writeDensity();
-    QString fieldText(const char* name) const;
-    QString failureText(const calc::CalcFailure& failure) const;
+    QString failureText(const calc::CalcFailure& failure, const Form1::Fields& fields) const;
     void showDetails(const design::PipeDetails& d);
     void showFailure(const QString& message);
 
-    QPointer<QWidget> m_form;
+    QPointer<Form1> m_form;
     std::vector<design::LimitsProfile> m_profiles;
     design::LimitsProfile m_custom;
     std::optional<design::PipeDetails> m_details;

@@ -2,6 +2,7 @@
 
 #include "calc/calc_failure.h"
 #include "calc/design_flow.h"
+#include "calc/number_text.h"
 #include "calc/pipe_hydraulics.h"
 #include "ui/form/appearance.h"
 #include "ui/form/stale_marks.h"
@@ -220,6 +221,14 @@ void Form1::wireEvents()
     connect(ComD, &QComboBox::activated, this, &Form1::ComD_Click);
     connect(Comll, &QComboBox::activated, this, &Form1::Comll_Click);
     connect(Command2, &QPushButton::clicked, this, &Form1::Command2_Click);
+
+    // Only the designer edits a field (the flow calculation writes with setText):
+    // an edit of the flow field makes its flow an input.
+    connect(Textf, &QLineEdit::textEdited, this, [this] { m_flowTyped = true; });
+    for (QLineEdit* field : {Textt1, Textt2, Textload1, Textf, Textr, textk, Textlen, Textr1, txtr})
+        connect(field, &QLineEdit::textChanged, this, &Form1::fieldsChanged);
+    for (QComboBox* box : {ComD, Comll})
+        connect(box, &QComboBox::editTextChanged, this, &Form1::fieldsChanged);
 }
 
 void Form1::unwireEvents()
@@ -246,8 +255,82 @@ void Form1::Comll_Click() { CalcPipe(); }
 
 void Form1::Command2_Click() { close(); }
 
+Form1::Fields Form1::fields() const
+{
+    return {Textt1->text(), Textt2->text(), Textload1->text(), Textf->text(), ComD->currentText(),
+        Textr->text(), textk->text(), Textlen->text(), Textr1->text(), Comll->currentText(), txtr->text()};
+}
+
+bool Form1::flowTyped() const { return m_flowTyped && !calc::IsBlankText(Textf->text().toStdString()); }
+
+void Form1::setFields(const Fields& f)
+{
+    m_puttingFields = true;
+    // The boxes' edit texts start nothing; the fields' changes reach the marks and
+    // the listeners but calculate nothing until every text is in.
+    Comll->setEditText(f.runCount);
+    ComD->setEditText(f.diameter);
+    const std::pair<QLineEdit*, const QString*> texts[] = {{Textr, &f.density}, {textk, &f.roughness},
+        {Textlen, &f.length}, {Textr1, &f.coefficient}, {Textt1, &f.supplyTemperature},
+        {Textt2, &f.returnTemperature}, {Textload1, &f.load}, {Textf, &f.flow}};
+    for (const auto& [field, text] : texts) {
+        field->setText(*text);
+        field->setCursorPosition(0);
+    }
+    m_flowTyped = !calc::IsBlankText(f.flow.toStdString());
+    m_puttingFields = false;
+    recalculate();
+}
+
+void Form1::recalculate()
+{
+    if (flowTyped()) {
+        CalcPipe();
+        return;
+    }
+    const QString before = Textf->text();
+    CalcFlow();
+    // A flow written anew ran the hydraulics; the same flow (or none) did not.
+    if (Textf->text() == before)
+        CalcPipe();
+}
+
+bool Form1::chooseDiameter(const QString& entry)
+{
+    const int index = ComD->findText(entry, Qt::MatchExactly);
+    if (index < 0)
+        return false;
+    ComD->setCurrentIndex(index);
+    ComD_Click();
+    return true;
+}
+
+void Form1::typeDiameter(const QString& text)
+{
+    QLineEdit* edit = ComD->lineEdit();
+    edit->selectAll();
+    edit->insert(text);
+    showFromStart(edit);
+}
+
+void Form1::typeDensity(const QString& text)
+{
+    Textr->selectAll();
+    Textr->insert(text);
+    showFromStart(Textr);
+}
+
+void Form1::typeRoughness(const QString& text)
+{
+    textk->selectAll();
+    textk->insert(text);
+    showFromStart(textk);
+}
+
 void Form1::CalcFlow()
 {
+    if (m_puttingFields)
+        return;
     vector_state::clearUpperHalves(); // left dirty by Qt's last repaint
     const QByteArray t1 = fieldText(Textt1), t2 = fieldText(Textt2), load = fieldText(Textload1);
     std::string flow;
@@ -258,6 +341,7 @@ void Form1::CalcFlow()
         return;
     }
     m_marks->flowCalculated();
+    m_flowTyped = false;
     // Writing the flow raises Textf's change: the hydraulics run inside this write.
     Textf->setText(QString::fromStdString(flow));
     showFromStart(Textf);
@@ -265,6 +349,8 @@ void Form1::CalcFlow()
 
 void Form1::CalcPipe()
 {
+    if (m_puttingFields)
+        return;
     vector_state::clearUpperHalves();
     const QByteArray g = fieldText(Textf), d = fieldText(ComD), rho = fieldText(Textr), k = fieldText(textk),
                      len = fieldText(Textlen), zeta = fieldText(Textr1), runs = fieldText(Comll);

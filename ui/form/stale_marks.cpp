@@ -1,6 +1,7 @@
 #include "ui/form/stale_marks.h"
 
 #include "calc/failure_reason.h"
+#include "calc/number_text.h"
 
 #include <QComboBox>
 #include <QHash>
@@ -49,7 +50,7 @@ QString textOf(const QWidget* widget)
 }
 
 // A field that shows no figure has nothing to mark out of date.
-bool showsAFigure(const QLineEdit* field) { return !field->text().trimmed().isEmpty(); }
+bool showsAFigure(const QLineEdit* field) { return !calc::IsBlankText(field->text().toStdString()); }
 
 const QString kOutOfDateFlow = QStringLiteral("本栏流量按先前的输入算出，与当前输入不符：");
 const QString kOutOfDateResult = QStringLiteral("本栏结果按先前的输入算出，与当前输入不符：");

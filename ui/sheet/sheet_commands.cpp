@@ -82,16 +82,24 @@ void SetMaterialCommand::redo() { m_material = m_model->setSheetMaterial(m_index
 
 void SetMaterialCommand::undo() { redo(); }
 
-SetProfileCommand::SetProfileCommand(SheetModel* model, std::string profileId)
+SetProfileCommand::SetProfileCommand(SheetModel* model, SheetProfile from, SheetProfile to)
     : QUndoCommand(QStringLiteral("更改限值标准"))
     , m_model(model)
-    , m_profileId(std::move(profileId))
+    , m_from(std::move(from))
+    , m_to(std::move(to))
 {
 }
 
-void SetProfileCommand::redo() { m_profileId = m_model->setSheetProfile(std::move(m_profileId)); }
+void SetProfileCommand::redo() { m_model->setSheetProfile(m_to); }
 
-void SetProfileCommand::undo() { redo(); }
+void SetProfileCommand::undo() { m_model->setSheetProfile(m_from); }
+
+bool SetProfileCommand::mergeWith(const QUndoCommand* other)
+{
+    m_to = static_cast<const SetProfileCommand*>(other)->m_to;
+    setObsolete(m_to == m_from);
+    return true;
+}
 
 MoveRowCommand::MoveRowCommand(SheetModel* model, std::size_t from, std::size_t to)
     : QUndoCommand(to < from ? QStringLiteral("上移第 %1 行").arg(from + 1)

@@ -1,14 +1,13 @@
 #pragma once
 
 #include "sheet/sheet.h"
+#include "ui/sheet/sheet_model.h"
 
 #include <QUndoCommand>
 
 #include <cstddef>
 #include <string>
 #include <vector>
-
-class SheetModel;
 
 // Every edit of the calculation sheet is one of these commands on the sheet's undo
 // stack; undoing one puts the sheet back exactly as it was, rows and order. Row
@@ -82,16 +81,21 @@ private:
     std::string m_material;
 };
 
-// Judges every row against another limits profile.
+// Judges every row against another limits profile. Profiles chosen one after the
+// other merge into one command, which goes when it comes back to where it started.
 class SetProfileCommand : public QUndoCommand {
 public:
-    SetProfileCommand(SheetModel* model, std::string profileId);
+    SetProfileCommand(SheetModel* model, SheetProfile from, SheetProfile to);
     void redo() override;
     void undo() override;
+    int id() const override { return kId; }
+    bool mergeWith(const QUndoCommand* other) override;
 
 private:
+    static constexpr int kId = 1;
     SheetModel* m_model;
-    std::string m_profileId;
+    SheetProfile m_from;
+    SheetProfile m_to;
 };
 
 // Moves one row so that it ends up at `to`.

@@ -19,6 +19,7 @@ SheetDock::SheetDock(SheetModel* model, const QList<QAction*>& contextActions, Q
     , m_proxy(new QSortFilterProxyModel(this))
     , m_view(new QTableView)
     , m_totals(new QLabel)
+    , m_profile(new QLabel)
 {
     setObjectName(QStringLiteral("sheetDock"));
     setAllowedAreas(Qt::BottomDockWidgetArea | Qt::TopDockWidgetArea);
@@ -61,10 +62,14 @@ SheetDock::SheetDock(SheetModel* model, const QList<QAction*>& contextActions, Q
     m_totals->setObjectName(QStringLiteral("sheetTotals"));
     m_totals->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
+    m_profile->setObjectName(QStringLiteral("sheetProfile"));
+    m_profile->setTextInteractionFlags(Qt::TextSelectableByMouse);
+
     auto* contents = new QWidget;
     auto* layout = new QVBoxLayout(contents);
     layout->setContentsMargins(4, 2, 4, 4);
     layout->setSpacing(2);
+    layout->addWidget(m_profile);
     layout->addWidget(m_view);
     layout->addWidget(m_totals);
     contents->setMinimumHeight(230);
@@ -72,11 +77,13 @@ SheetDock::SheetDock(SheetModel* model, const QList<QAction*>& contextActions, Q
 
     connect(model, &SheetModel::sheetChanged, this, &SheetDock::updateTotals);
     connect(model, &QAbstractItemModel::modelReset, this, &SheetDock::updateTotals);
+    connect(model, &SheetModel::profileChanged, this, &SheetDock::updateProfile);
     connect(m_view, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
         if (index.column() != SheetModel::Label && index.column() != SheetModel::Material)
             emit rowActivated(std::size_t(m_proxy->mapToSource(index).row()));
     });
     updateTotals();
+    updateProfile();
 }
 
 std::vector<std::size_t> SheetDock::selectedRows() const
@@ -127,4 +134,9 @@ void SheetDock::updateTotals()
     if (t.failedRows > 0)
         text += QStringLiteral("　另有 %1 个管段未能计算，未计入").arg(t.failedRows);
     m_totals->setText(text);
+}
+
+void SheetDock::updateProfile()
+{
+    m_profile->setText(QStringLiteral("限值标准：") + SheetModel::profileText(m_model->sheet()));
 }

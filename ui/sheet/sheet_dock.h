@@ -12,9 +12,9 @@ class QSortFilterProxyModel;
 class QTableView;
 class SheetModel;
 
-// The calculation sheet below the form: the table of runs (sortable by any column
-// through a proxy; the label edited in place), the totals line under it, and the
-// sheet's actions in its context menu.
+// The calculation sheet below the form: the limits profile the sheet is judged by
+// above the table of runs (sortable by any column through a proxy; the label edited
+// in place), the totals line under it, and the sheet's actions in its context menu.
 class SheetDock : public QDockWidget {
     Q_OBJECT
 
@@ -24,6 +24,7 @@ public:
     QTableView* view() const { return m_view; }
     QSortFilterProxyModel* proxy() const { return m_proxy; }
     QLabel* totalsLabel() const { return m_totals; }
+    QLabel* profileLabel() const { return m_profile; }
 
     // The selected rows, as the sheet's indices, ascending.
     std::vector<std::size_t> selectedRows() const;
@@ -40,9 +41,11 @@ signals:
 
 private:
     void updateTotals();
+    void updateProfile();
 
     SheetModel* m_model;
     QSortFilterProxyModel* m_proxy;
     QTableView* m_view;
     QLabel* m_totals;
+    QLabel* m_profile;
 };

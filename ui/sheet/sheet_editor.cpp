@@ -3,9 +3,11 @@
 #include "design/limits.h"
 #include "sheet/csv.h"
 #include "sheet/sheet_file.h"
+#include "ui/form/form1.h"
 #include "ui/prompt.h"
-#include "ui/sheet/sheet_commands.h"
+#include "ui/sheet/recovery_files.h"
 #include "ui/sheet/sheet_dock.h"
+#include "ui/sheet/sheet_document.h"
 #include "ui/sheet/sheet_model.h"
 #include "ui/sheet/sheet_report.h"
 #include "ui/sheet/window_files.h"
@@ -15,10 +17,10 @@
 #endif
 
 #include <QAction>
-#include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QLineEdit>
 #include <QMenu>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -29,44 +31,34 @@
 
 namespace {
 
-// Unsaved changes reach the recovery file within this time of the first of them.
-constexpr int kRecoveryDelayMs = 1000;
-
 const QString kSheetFilter = QStringLiteral("计算表 (*.pipecalc)");
 
 std::filesystem::path fsPath(const QString& path) { return std::filesystem::path(path.toStdU16String()); }
 
-bool blank(const std::string& text) { return text.find_first_not_of(' ') == std::string::npos; }
+std::string utf8(const QString& text) { return text.toUtf8().toStdString(); }
+QString qs(const std::string& text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
 
 } // namespace
 
-SheetEditor::SheetEditor(QWidget* form, QWidget* window)
+SheetEditor::SheetEditor(Form1* form, QWidget* window)
     : QObject(window)
     , m_form(form)
     , m_window(window)
-    , m_model(new SheetModel(this))
-    , m_stack(new QUndoStack(this))
+    , m_document(new SheetDocument(this))
 {
-    m_model->setUndoStack(m_stack);
     createActions();
-    m_recoveryTimer.setSingleShot(true);
-    m_recoveryTimer.setInterval(kRecoveryDelayMs);
-    connect(&m_recoveryTimer, &QTimer::timeout, this, &SheetEditor::updateRecovery);
-    // Not restarted by later edits: a steady stream of edits still reaches the file in time.
-    connect(m_stack, &QUndoStack::indexChanged, this, [this] {
-        if (!m_recoveryTimer.isActive())
-            m_recoveryTimer.start();
-    });
-    connect(m_stack, &QUndoStack::cleanChanged, this, [this] {
-        if (!m_recoveryTimer.isActive())
-            m_recoveryTimer.start();
-        emit titleChanged();
-    });
+    connect(m_document, &SheetDocument::titleChanged, this, &SheetEditor::titleChanged);
 }
 
 SheetEditor::~SheetEditor() = default;
 
-bool SheetEditor::isModified() const { return !m_stack->isClean(); }
+SheetModel* SheetEditor::model() const { return m_document->model(); }
+
+QUndoStack* SheetEditor::undoStack() const { return m_document->undoStack(); }
+
+const QString& SheetEditor::filePath() const { return m_document->filePath(); }
+
+bool SheetEditor::isModified() const { return m_document->isModified(); }
 
 QAction* SheetEditor::makeAction(const QString& text, const char* name, const QKeySequence& shortcut)
 {
@@ -98,10 +90,10 @@ void SheetEditor::createActions()
     connect(up, &QAction::triggered, this, [this] { moveSelected(-1); });
     QAction* down = makeAction(QStringLiteral("下移(&N)"), "sheetMoveDownAction", Qt::CTRL | Qt::Key_Down);
     connect(down, &QAction::triggered, this, [this] { moveSelected(+1); });
-    QAction* undo = m_stack->createUndoAction(this, QStringLiteral("撤销"));
+    QAction* undo = undoStack()->createUndoAction(this, QStringLiteral("撤销"));
     undo->setObjectName(QStringLiteral("sheetUndoAction"));
     undo->setShortcut(Qt::CTRL | Qt::Key_Z);
-    QAction* redo = m_stack->createRedoAction(this, QStringLiteral("重做"));
+    QAction* redo = undoStack()->createRedoAction(this, QStringLiteral("重做"));
     redo->setObjectName(QStringLiteral("sheetRedoAction"));
     redo->setShortcut(Qt::CTRL | Qt::SHIFT | Qt::Key_Z);
     auto separator = [this] {
@@ -181,35 +173,29 @@ void SheetEditor::updateActions()
 
 sheet::RowInputs SheetEditor::formInputs() const
 {
-    auto text = [this](const char* name) -> std::string {
-        if (auto* edit = m_form->findChild<QLineEdit*>(QLatin1String(name)))
-            return edit->text().toStdString();
-        if (auto* box = m_form->findChild<QComboBox*>(QLatin1String(name)))
-            return box->currentText().toStdString();
-        return {};
-    };
+    const Form1::Fields f = m_form->fields();
     sheet::RowInputs in;
-    in.supplyTemperature = text("Textt1");
-    in.returnTemperature = text("Textt2");
-    in.load = text("Textload1");
-    in.flow = text("Textf");
-    in.diameter = text("ComD");
-    in.density = text("Textr");
-    in.roughness = text("textk");
-    in.length = text("Textlen");
-    in.coefficient = text("Textr1");
-    in.runCount = text("Comll");
+    in.supplyTemperature = utf8(f.supplyTemperature);
+    in.returnTemperature = utf8(f.returnTemperature);
+    in.load = utf8(f.load);
+    in.flow = m_form->flowTyped() ? utf8(f.flow) : std::string();
+    in.diameter = utf8(f.diameter);
+    in.density = utf8(f.density);
+    in.roughness = utf8(f.roughness);
+    in.length = utf8(f.length);
+    in.coefficient = utf8(f.coefficient);
+    in.runCount = utf8(f.runCount);
     return in;
 }
 
 void SheetEditor::addFromForm()
 {
     sheet::Row row;
-    row.label = std::to_string(m_model->sheet().size() + 1);
+    const std::size_t at = model()->sheet().size();
+    row.label = std::to_string(at + 1);
     row.inputs = formInputs();
     row.material = m_newRowMaterial;
-    const std::size_t at = m_model->sheet().size();
-    m_stack->push(new InsertRowsCommand(m_model, at, {std::move(row)}, QStringLiteral("添加管段")));
+    m_document->insertRows(at, {std::move(row)}, QStringLiteral("添加管段"));
     emit showRequested();
     if (m_dock)
         m_dock->selectRow(at);
@@ -223,12 +209,10 @@ void SheetEditor::replaceFromForm()
     if (!current)
         return;
     sheet::Row row;
-    row.label = m_model->sheet().row(*current).label;
-    row.material = m_model->sheet().row(*current).material;
+    row.label = model()->sheet().row(*current).label;
+    row.material = model()->sheet().row(*current).material;
     row.inputs = formInputs();
-    if (row.inputs == m_model->sheet().row(*current).inputs)
-        return;
-    m_stack->push(new ReplaceRowCommand(m_model, *current, std::move(row)));
+    m_document->replaceRow(*current, std::move(row));
 }
 
 void SheetEditor::recallSelected()
@@ -241,46 +225,25 @@ void SheetEditor::recallSelected()
 
 void SheetEditor::recall(std::size_t index)
 {
-    if (index >= m_model->sheet().size())
+    if (index >= model()->sheet().size())
         return;
-    const sheet::Row& row = m_model->sheet().row(index);
+    const sheet::Row& row = model()->sheet().row(index);
     const sheet::RowInputs& in = row.inputs;
     emit materialRecalled(
         QString::fromStdString(row.material.empty() ? std::string(design::kDefaultSeriesId) : row.material));
-    auto edit = [this](const char* name) { return m_form->findChild<QLineEdit*>(QLatin1String(name)); };
-    auto box = [this](const char* name) { return m_form->findChild<QComboBox*>(QLatin1String(name)); };
-    auto put = [](QLineEdit* field, const std::string& text) {
-        if (field)
-            field->setText(QString::fromStdString(text));
-    };
-    // The two boxes' edit texts start no calculation; the fields after them do,
-    // each with every text written before it.
-    if (QComboBox* runs = box("Comll"))
-        runs->setEditText(QString::fromStdString(in.runCount));
-    if (QComboBox* diameter = box("ComD"))
-        diameter->setEditText(QString::fromStdString(in.diameter));
-    put(edit("Textr"), in.density);
-    put(edit("textk"), in.roughness);
-    put(edit("Textlen"), in.length);
-    put(edit("Textr1"), in.coefficient);
-    // The temperatures and the load derive the flow and overwrite the flow field ...
-    put(edit("Textt1"), in.supplyTemperature);
-    put(edit("Textt2"), in.returnTemperature);
-    put(edit("Textload1"), in.load);
-    // ... so the row's own flow goes in last: its typed flow, or the derived one.
-    QLineEdit* flow = edit("Textf");
-    if (!flow)
-        return;
-    const std::string& target = !blank(in.flow) || row.outcome.flow.empty() ? in.flow : row.outcome.flow;
-    const QString text = QString::fromStdString(target);
-    if (flow->text() != text) {
-        flow->setText(text);
-    } else {
-        // Writing the same text raises no change, yet the diameter or the run count
-        // may be new: the hydraulics must run once with all the row's texts.
-        emit flow->textChanged(text);
-    }
-    flow->setCursorPosition(0);
+    Form1::Fields f;
+    f.supplyTemperature = qs(in.supplyTemperature);
+    f.returnTemperature = qs(in.returnTemperature);
+    f.load = qs(in.load);
+    // A blank flow is derived by the form again, as the sheet derived it.
+    f.flow = qs(in.flow);
+    f.diameter = qs(in.diameter);
+    f.density = qs(in.density);
+    f.roughness = qs(in.roughness);
+    f.length = qs(in.length);
+    f.coefficient = qs(in.coefficient);
+    f.runCount = qs(in.runCount);
+    m_form->setFields(f);
 }
 
 void SheetEditor::deleteSelected()
@@ -290,9 +253,9 @@ void SheetEditor::deleteSelected()
     const auto rows = m_dock->selectedRows();
     if (rows.empty())
         return;
-    m_stack->push(new RemoveRowsCommand(m_model, rows));
-    if (!m_model->sheet().empty())
-        m_dock->selectRow(std::min(rows.front(), m_model->sheet().size() - 1));
+    m_document->removeRows(rows);
+    if (!model()->sheet().empty())
+        m_dock->selectRow(std::min(rows.front(), model()->sheet().size() - 1));
 }
 
 void SheetEditor::moveSelected(int step)
@@ -303,42 +266,51 @@ void SheetEditor::moveSelected(int step)
     if (!current)
         return;
     const std::size_t from = *current;
-    if ((step < 0 && from == 0) || (step > 0 && from + 1 >= m_model->sheet().size()))
+    if ((step < 0 && from == 0) || (step > 0 && from + 1 >= model()->sheet().size()))
         return;
     // Moving means the sheet's own order, not a sorted view of it.
     m_dock->unsort();
     const std::size_t to = step < 0 ? from - 1 : from + 1;
-    m_stack->push(new MoveRowCommand(m_model, from, to));
+    m_document->moveRow(from, to);
     m_dock->selectRow(to);
 }
 
-void SheetEditor::setProfile(const std::string& profileId)
+void SheetEditor::setProfile(const std::string& profileId, std::optional<sheet::CustomLimits> custom)
 {
-    const auto profiles = design::builtinProfiles();
-    if (profileId == m_model->sheet().profileId() || !design::findProfile(profiles, profileId))
-        return;
-    if (m_model->sheet().empty() && m_path.isEmpty() && m_stack->count() == 0) {
-        m_model->setSheetProfile(profileId);
-        return;
-    }
-    m_stack->push(new SetProfileCommand(m_model, profileId));
+    SheetProfile target = model()->profile();
+    target.id = profileId;
+    if (custom && custom->valid())
+        target.custom = custom;
+    const bool known = profileId == sheet::kCustomProfileId
+        ? target.custom.has_value()
+        : design::findProfile(design::builtinProfiles(), profileId) != nullptr;
+    if (known)
+        m_document->setProfile(target);
 }
 
 void SheetEditor::setDocument(sheet::Sheet sheet, const QString& path, bool modified)
 {
-    m_model->replaceSheet(std::move(sheet));
-    m_stack->clear();
-    if (modified)
-        m_stack->resetClean();
-    m_path = path;
+    m_document->reset(std::move(sheet), path, modified);
     updateActions();
-    emit titleChanged();
 }
 
-QString SheetEditor::displayName() const
+sheet::Sheet SheetEditor::knownProfile(sheet::Sheet sheet, const QString& file, bool& changed)
 {
-    return m_path.isEmpty() ? QStringLiteral("未命名计算表") : QFileInfo(m_path).fileName();
+    const auto profiles = design::builtinProfiles();
+    const bool custom = sheet.profileId() == sheet::kCustomProfileId && sheet.customLimits();
+    changed = !custom && !design::findProfile(profiles, sheet.profileId());
+    if (!changed)
+        return sheet;
+    const design::LimitsProfile* fallback = design::findProfile(profiles, sheet::kDefaultProfileId);
+    prompt::warning(m_window, QStringLiteral("打开计算表"),
+        QStringLiteral("计算表“%1”采用的限值标准“%2”本程序无法识别，已改按“%3”判定各管段。"
+                       "保存后文件将记为该标准。")
+            .arg(QFileInfo(file).fileName(), qs(sheet.profileId()), qs(fallback->nameZh)));
+    sheet.setProfileId(std::string(sheet::kDefaultProfileId));
+    return sheet;
 }
+
+QString SheetEditor::displayName() const { return m_document->displayName(); }
 
 bool SheetEditor::maybeSave(const QString& title)
 {
@@ -356,7 +328,10 @@ bool SheetEditor::newSheet()
 {
     if (!maybeSave(QStringLiteral("新建计算表")))
         return false;
-    setDocument(sheet::Sheet(m_model->sheet().profileId()), {}, false);
+    // A new sheet is judged as the last one was, custom values included.
+    sheet::Sheet fresh(model()->sheet().profileId());
+    fresh.setCustomLimits(model()->sheet().customLimits());
+    setDocument(std::move(fresh), {}, false);
     return true;
 }
 
@@ -364,18 +339,23 @@ bool SheetEditor::openFile(const QString& path)
 {
     if (!maybeSave(QStringLiteral("打开计算表")))
         return false;
-    sheet::ReadResult result = window_files::read(path, m_model->sheet().profileId());
+    // A CSV file gives rows, not a sheet file: it is saved as a new one.
+    const bool imported = !window_files::isSheetFile(path);
+    sheet::ReadResult result = window_files::read(path, model()->sheet().profileId());
     if (!result) {
         if (result.error().kind == sheet::ReadErrorKind::NotFound)
             window_files::removeRecentFile(path);
-        prompt::warning(
-            m_window, QStringLiteral("打开计算表"), QString::fromStdString(result.error().messageZh()));
+        prompt::warning(m_window, QStringLiteral("打开计算表"), qs(result.error().messageZh()));
         return false;
     }
-    // A CSV file gives rows, not a sheet file: it is saved as a new one.
-    const bool imported = QFileInfo(path).suffix().compare(QLatin1String("csv"), Qt::CaseInsensitive) == 0;
+    sheet::Sheet read = std::move(result).sheet();
+    // Imported rows are judged as the open sheet is, custom values included.
+    if (imported)
+        read.setCustomLimits(model()->sheet().customLimits());
+    bool fellBack = false;
+    sheet::Sheet sheet = knownProfile(std::move(read), path, fellBack);
     setDocument(
-        std::move(result).sheet(), imported ? QString() : QFileInfo(path).absoluteFilePath(), imported);
+        std::move(sheet), imported ? QString() : QFileInfo(path).absoluteFilePath(), imported || fellBack);
     if (!imported)
         window_files::addRecentFile(path);
     emit showRequested();
@@ -385,47 +365,48 @@ bool SheetEditor::openFile(const QString& path)
 void SheetEditor::openDialog()
 {
     const QString path = QFileDialog::getOpenFileName(m_window, QStringLiteral("打开计算表"),
-        QFileInfo(m_path).absolutePath(), kSheetFilter + QStringLiteral(";;CSV 文件 (*.csv)"));
+        filePath().isEmpty() ? QString() : QFileInfo(filePath()).absolutePath(),
+        kSheetFilter + QStringLiteral(";;CSV 文件 (*.csv)"));
     if (!path.isEmpty())
         openFile(path);
 }
 
 bool SheetEditor::save()
 {
-    if (m_path.isEmpty())
+    if (filePath().isEmpty())
         return saveAs();
-    return saveTo(m_path);
+    return saveTo(filePath());
 }
 
 bool SheetEditor::saveAs()
 {
-    QFileDialog dialog(
-        m_window, QStringLiteral("另存为"), m_path.isEmpty() ? QString() : m_path, kSheetFilter);
+    QFileDialog dialog(m_window, QStringLiteral("另存为"), filePath(), kSheetFilter);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(QStringLiteral("pipecalc"));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return false;
-    return saveTo(dialog.selectedFiles().front());
+    return saveTo(sheetFileName(dialog.selectedFiles().front()));
+}
+
+QString SheetEditor::sheetFileName(const QString& chosen)
+{
+    const QString suffix = QString::fromUtf8(sheet::kFileSuffix.data(), qsizetype(sheet::kFileSuffix.size()));
+    return chosen.endsWith(suffix, Qt::CaseInsensitive) ? chosen : chosen + suffix;
 }
 
 bool SheetEditor::saveTo(const QString& path)
 {
-    if (const auto error = sheet::saveSheetFile(m_model->sheet(), fsPath(path))) {
-        prompt::warning(m_window, QStringLiteral("保存计算表"), QString::fromStdString(error->messageZh()));
+    if (const auto error = m_document->saveTo(path)) {
+        prompt::warning(m_window, QStringLiteral("保存计算表"), qs(error->messageZh()));
         return false;
     }
-    m_model->recordResults();
-    m_path = QFileInfo(path).absoluteFilePath();
-    m_stack->setClean();
-    window_files::addRecentFile(m_path);
-    dropRecovery();
-    emit titleChanged();
+    window_files::addRecentFile(filePath());
     return true;
 }
 
 QString SheetEditor::exportTo(ExportFormat format, const QString& path) const
 {
-    const sheet::Sheet& sheet = m_model->sheet();
+    const sheet::Sheet& sheet = model()->sheet();
     std::optional<sheet::WriteError> error;
     switch (format) {
     case ExportFormat::Xlsx:
@@ -440,7 +421,7 @@ QString SheetEditor::exportTo(ExportFormat format, const QString& path) const
         break;
     case ExportFormat::Pdf: {
         const QString reason =
-            sheet_report::writePdf(sheet, m_path.isEmpty() ? QString() : displayName(), path);
+            sheet_report::writePdf(sheet, filePath().isEmpty() ? QString() : displayName(), path);
         if (!reason.isEmpty())
             return QStringLiteral("无法保存“%1”：%2").arg(QFileInfo(path).fileName(), reason);
         return {};
@@ -456,8 +437,8 @@ void SheetEditor::exportDialog(ExportFormat format)
         : format == ExportFormat::Csv                   ? QStringLiteral("CSV 文件 (*.csv)")
                                                         : QStringLiteral("PDF 文件 (*.pdf)");
     QString suggested;
-    if (!m_path.isEmpty()) {
-        const QFileInfo info(m_path);
+    if (!filePath().isEmpty()) {
+        const QFileInfo info(filePath());
         suggested = info.absolutePath() + QLatin1Char('/') + info.completeBaseName() + QLatin1Char('.') +
             QLatin1String(suffix);
     }
@@ -478,63 +459,55 @@ void SheetEditor::print()
     QPrintDialog dialog(&printer, m_window);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    sheet_report::render(m_model->sheet(), m_path.isEmpty() ? QString() : displayName(),
+    sheet_report::render(model()->sheet(), filePath().isEmpty() ? QString() : displayName(),
         QDateTime::currentDateTime(), &printer);
 }
 
 bool SheetEditor::maybeClose() { return maybeSave(QStringLiteral("退出")); }
 
-void SheetEditor::closed(bool terminating)
-{
-    m_recoveryTimer.stop();
-    if (terminating)
-        updateRecovery();
-    else
-        dropRecovery();
-}
+void SheetEditor::closed(bool terminating) { m_document->closed(terminating); }
 
-void SheetEditor::dropRecovery()
-{
-    // Another session's file (one still running, say) is left alone.
-    if (m_ownsRecovery)
-        window_files::removeRecovery();
-    m_ownsRecovery = false;
-}
-
-void SheetEditor::updateRecovery()
-{
-    m_recoveryTimer.stop();
-    if (!isModified()) {
-        dropRecovery();
-        return;
-    }
-    m_ownsRecovery = true;
-    const QString error = window_files::writeRecovery(m_model->sheet());
-    if (!error.isEmpty())
-        qWarning("recovery file not written: %s", qUtf8Printable(error));
-}
+void SheetEditor::updateRecovery() { m_document->updateRecovery(); }
 
 void SheetEditor::offerRecovery()
 {
-    if (!window_files::recoveryExists())
-        return;
-    sheet::ReadResult result =
-        window_files::read(window_files::recoveryPath(), std::string(sheet::kDefaultProfileId));
-    if (!result) {
-        qWarning("recovery file not read: %s", result.error().messageEn().c_str());
-        m_ownsRecovery = true;
-        dropRecovery();
+    for (recovery_files::Orphan& orphan : recovery_files::orphans()) {
+        recovery_files::Contents contents = recovery_files::read(orphan.path);
+        if (!contents.sheet) {
+            const QString aside = recovery_files::moveAside(orphan.path);
+            qWarning("recovery file not read: %s", contents.sheet.error().messageEn().c_str());
+            prompt::warning(m_window, QStringLiteral("恢复计算表"),
+                (aside.isEmpty() ? QStringLiteral("恢复文件无法读取：%1。文件保留在原处“%2”。")
+                                 : QStringLiteral("恢复文件无法读取：%1。该文件未删除，已移至“%2”。"))
+                    .arg(qs(contents.sheet.error().messageZh()),
+                        QDir::toNativeSeparators(aside.isEmpty() ? orphan.path : aside)));
+            continue;
+        }
+        const QString from = contents.originalPath.isEmpty()
+            ? QStringLiteral("一份未保存过的计算表")
+            : QStringLiteral("计算表“%1”").arg(QDir::toNativeSeparators(contents.originalPath));
+        const auto answer = prompt::question(m_window, QStringLiteral("恢复计算表"),
+            QStringLiteral("程序上次未正常退出，%1有未保存的修改（%2 个管段），已自动保存在恢复文件中。"
+                           "是否恢复？\n\n选择“放弃”将不再恢复；选择“取消”则保留恢复文件，下次启动时再询问。")
+                .arg(from)
+                .arg(contents.sheet.sheet().size()),
+            QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
+        if (answer == QMessageBox::No) {
+            if (recovery_files::discard(orphan.path).isEmpty())
+                qWarning("recovery file not moved aside: %s", qUtf8Printable(orphan.path));
+            continue;
+        }
+        // Esc, the close button, 取消, or the program told to end while asking: the file stays.
+        if (answer != QMessageBox::Yes)
+            return;
+        bool fellBack = false;
+        sheet::Sheet sheet = knownProfile(std::move(contents.sheet).sheet(), orphan.path, fellBack);
+        setDocument(std::move(sheet), contents.originalPath, true);
+        // The left-over file goes only once its sheet is safe in this copy's own.
+        m_document->updateRecovery();
+        if (QFileInfo(m_document->recoveryPath()).isFile())
+            QFile::remove(orphan.path);
+        emit showRequested();
         return;
     }
-    const auto answer = prompt::question(m_window, QStringLiteral("恢复计算表"),
-        QStringLiteral("上次退出时有未保存的计算表（%1 个管段），已自动保存在恢复文件中。是否恢复？")
-            .arg(result.sheet().size()),
-        QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
-    m_ownsRecovery = true;
-    if (answer != QMessageBox::Yes) {
-        dropRecovery();
-        return;
-    }
-    setDocument(std::move(result).sheet(), {}, true);
-    emit showRequested();
 }

@@ -7,19 +7,21 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
-#include <QTimer>
 
 #include <cstddef>
+#include <optional>
 
+class Form1;
 class QAction;
 class QMenu;
 class QUndoStack;
 class SheetDock;
+class SheetDocument;
 class SheetModel;
 
-// The calculation sheet's document and everything done with it: the rows taken
-// from and recalled into the form, undo and redo, opening, saving, the exports and
-// printing, the question before unsaved changes are dropped, and the recovery file.
+// What is done with the calculation sheet (a SheetDocument): the rows taken from and
+// recalled into the form, opening, saving, the exports and printing, the question
+// before unsaved changes are dropped, and the offer of work left in recovery files.
 // The window shows its actions in its menus and its table in a SheetDock.
 class SheetEditor : public QObject {
     Q_OBJECT
@@ -27,15 +29,16 @@ class SheetEditor : public QObject {
 public:
     enum class ExportFormat { Xlsx, Csv, Pdf };
 
-    // form: the calculator form whose fields are read and written (found by their
-    // object names); window: the parent of dialogs and of the actions.
-    SheetEditor(QWidget* form, QWidget* window);
+    // form: the calculator form whose texts are read and put back; window: the
+    // parent of dialogs and of the actions.
+    SheetEditor(Form1* form, QWidget* window);
     ~SheetEditor() override;
 
-    SheetModel* model() const { return m_model; }
-    QUndoStack* undoStack() const { return m_stack; }
+    SheetDocument* document() const { return m_document; }
+    SheetModel* model() const;
+    QUndoStack* undoStack() const;
     // The sheet's file, or "" for a sheet never saved.
-    const QString& filePath() const { return m_path; }
+    const QString& filePath() const;
     bool isModified() const;
 
     // The table whose selection the row actions act on.
@@ -54,7 +57,9 @@ public:
     QAction* printAction() const { return m_print; }
     QMenu* recentMenu() const { return m_recentMenu; }
 
-    // The form's run as a sheet row's inputs, texts as typed.
+    // The form's run as a sheet row's inputs: the texts as typed, and the flow only
+    // when the designer typed it (a flow the form derived is left for the sheet to
+    // derive again, since it may belong to an earlier load).
     sheet::RowInputs formInputs() const;
 
     void addFromForm();
@@ -65,10 +70,10 @@ public:
     void recall(std::size_t row);
     void deleteSelected();
     void moveSelected(int step);
-    // Judges the rows against a built-in limits profile (the one chosen in the design
-    // assistant): an edit of the sheet, undone like any other; an empty sheet never
-    // saved just takes it. Other ids (the assistant's custom profile) change nothing.
-    void setProfile(const std::string& profileId);
+    // Judges the rows against the limits profile chosen in the design assistant: a
+    // built-in one, or the custom one with its values (see SheetDocument::setProfile).
+    // Other ids, and the custom one without values, change nothing.
+    void setProfile(const std::string& profileId, std::optional<sheet::CustomLimits> custom = std::nullopt);
     // The pipe series a row added from the form takes (the assistant's choice); an id
     // this version does not know gives steel-form.
     void setNewRowMaterial(const std::string& material)
@@ -85,6 +90,9 @@ public:
     bool save();
     bool saveAs();
     bool saveTo(const QString& path);
+    // A sheet is always written as a sheet file: a name the user chose without the
+    // .pipecalc suffix gets it ("plan.csv" -> "plan.csv.pipecalc").
+    static QString sheetFileName(const QString& chosen);
     // Returns the reason on failure, or "".
     QString exportTo(ExportFormat format, const QString& path) const;
 
@@ -93,7 +101,12 @@ public:
     // The window closes for good: the recovery file goes (a clean close), or, when
     // the session is ending (SIGTERM, SIGHUP), the sheet is written to it.
     void closed(bool terminating);
-    // At start: offers a sheet found in the recovery file (恢复 / 放弃).
+    // At start: offers, one after the other, each sheet left in a recovery file by a
+    // copy that is no longer running (恢复 / 放弃 / 取消). Only 放弃 discards, and then
+    // the file is moved aside; 取消, Esc or the close button keep it for the next
+    // start. Restoring one brings its file name back, marked modified, and ends the
+    // offers (the others wait for the next start). A file that cannot be read is
+    // moved aside, never deleted, and the user is told where it went.
     void offerRecovery();
     // Writes the recovery file now if there are unsaved changes, else removes it.
     void updateRecovery();
@@ -111,24 +124,20 @@ private:
     void createActions();
     void updateActions();
     void setDocument(sheet::Sheet sheet, const QString& path, bool modified);
+    // A sheet naming a profile this program does not know is judged by the default one.
+    sheet::Sheet knownProfile(sheet::Sheet sheet, const QString& file, bool& changed);
     bool maybeSave(const QString& title);
     void openDialog();
     void exportDialog(ExportFormat format);
     void print();
     void fillRecentMenu();
     QString displayName() const;
-    void dropRecovery();
 
-    QWidget* m_form;
+    Form1* m_form;
     QWidget* m_window;
-    SheetModel* m_model;
-    QUndoStack* m_stack;
+    SheetDocument* m_document;
     QPointer<SheetDock> m_dock;
-    QString m_path;
     std::string m_newRowMaterial{design::kDefaultSeriesId};
-    QTimer m_recoveryTimer;
-    // This session wrote the recovery file, or took it over at start.
-    bool m_ownsRecovery = false;
 
     QList<QAction*> m_rowActions;
     QList<QAction*> m_windowActions;

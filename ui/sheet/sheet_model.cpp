@@ -1,33 +1,59 @@
 #include "ui/sheet/sheet_model.h"
 
+#include "calc/calc_failure.h"
+#include "calc/number_text.h"
+#include "design/limits.h"
 #include "design/pipe_series.h"
 #include "sheet/csv.h"
-#include "ui/sheet/sheet_commands.h"
 
 #include <QBrush>
 #include <QColor>
-#include <QUndoStack>
 
-#include <charconv>
+#include <algorithm>
 #include <limits>
 
 namespace {
 
 QString qs(const std::string& text) { return QString::fromStdString(text); }
 
-// A number typed in a field, for sorting only; a text that is not one sorts first.
+// A field text as the fields read it, for sorting only; a text the fields take for
+// no number ("nan", "1,5", blanks) sorts first.
 double sortNumber(const std::string& text)
 {
-    std::string_view v = text;
-    while (!v.empty() && v.front() == ' ')
-        v.remove_prefix(1);
-    while (!v.empty() && v.back() == ' ')
-        v.remove_suffix(1);
-    double value = 0;
-    const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), value);
-    if (v.empty() || ec != std::errc() || end != v.data() + v.size())
+    try {
+        return calc::ParseFieldNumber(text);
+    } catch (const calc::CalcFailure&) {
         return std::numeric_limits<double>::lowest();
-    return value;
+    }
+}
+
+// A label's sort key in natural order: each run of digits becomes its length (two
+// digits) and its digits without leading zeros, so "2" -> "012" sorts before
+// "10" -> "0210", and the texts around the numbers compare as they are.
+QString naturalKey(const std::string& label)
+{
+    const QString text = QString::fromStdString(label);
+    QString key;
+    key.reserve(text.size() + 8);
+    auto digit = [&](qsizetype i) { return text[i].unicode() >= '0' && text[i].unicode() <= '9'; };
+    for (qsizetype i = 0; i < text.size();) {
+        if (!digit(i)) {
+            key += text[i++];
+            continue;
+        }
+        qsizetype end = i;
+        while (end < text.size() && digit(end))
+            ++end;
+        qsizetype first = i;
+        while (first + 1 < end && text[first] == QLatin1Char('0'))
+            ++first;
+        const qsizetype digits = std::min<qsizetype>(end - first, 99);
+        key += QChar(char16_t(u'0' + digits / 10));
+        key += QChar(char16_t(u'0' + digits % 10));
+        key += QStringView(text).mid(first, end - first);
+        i = end;
+    }
+    return key;
 }
 
 const std::string& inputText(const sheet::RowInputs& in, int column)
@@ -120,11 +146,10 @@ QVariant SheetModel::data(const QModelIndex& index, int role) const
     if (role == kSortRole) {
         switch (column) {
         case Label:
+            return naturalKey(row.label);
         case NominalSize:
         case RunCount:
-            return qs(column == Label       ? row.label
-                    : column == NominalSize ? outcome.nominalSize
-                                            : row.inputs.runCount);
+            return qs(column == NominalSize ? outcome.nominalSize : row.inputs.runCount);
         case Status:
             return statusText(row);
         case Material:
@@ -171,14 +196,14 @@ QVariant SheetModel::headerData(int section, Qt::Orientation orientation, int ro
 Qt::ItemFlags SheetModel::flags(const QModelIndex& index) const
 {
     Qt::ItemFlags f = QAbstractTableModel::flags(index);
-    if (index.isValid() && (index.column() == Label || index.column() == Material) && m_stack)
+    if (index.isValid() && (index.column() == Label || index.column() == Material))
         f |= Qt::ItemIsEditable;
     return f;
 }
 
 bool SheetModel::setData(const QModelIndex& index, const QVariant& value, int role)
 {
-    if (!m_stack || role != Qt::EditRole || !index.isValid())
+    if (role != Qt::EditRole || !index.isValid() || index.model() != this)
         return false;
     const std::string text = value.toString().toStdString();
     const std::size_t row = std::size_t(index.row());
@@ -187,27 +212,30 @@ bool SheetModel::setData(const QModelIndex& index, const QVariant& value, int ro
     if (index.column() == Label) {
         if (m_sheet.row(row).label == text)
             return false;
-        m_stack->push(new SetLabelCommand(this, row, text));
-        return true;
+        emit labelEditRequested(row, text);
+        return m_sheet.row(row).label == text;
     }
     if (index.column() == Material) {
         // Only a series this version knows is chosen; "" and steel-form are the same.
         const design::PipeSeries* chosen = design::builtinSeriesOrDefault(text);
-        const design::PipeSeries* now = design::builtinSeriesOrDefault(m_sheet.row(row).material);
-        if (!chosen || chosen == now)
+        if (!chosen || chosen == design::builtinSeriesOrDefault(m_sheet.row(row).material))
             return false;
-        m_stack->push(new SetMaterialCommand(this, row, text));
-        return true;
+        emit materialEditRequested(row, text);
+        return chosen == design::builtinSeriesOrDefault(m_sheet.row(row).material);
     }
     return false;
 }
 
 void SheetModel::replaceSheet(sheet::Sheet sheet)
 {
+    const bool otherProfile =
+        sheet.profileId() != m_sheet.profileId() || sheet.customLimits() != m_sheet.customLimits();
     beginResetModel();
     m_sheet = std::move(sheet);
     endResetModel();
     emit sheetChanged();
+    if (otherProfile)
+        emit profileChanged();
 }
 
 void SheetModel::insertSheetRows(std::size_t index, std::vector<sheet::Row> rows)
@@ -270,14 +298,33 @@ void SheetModel::moveSheetRow(std::size_t from, std::size_t to)
     emit sheetChanged();
 }
 
-std::string SheetModel::setSheetProfile(std::string profileId)
+void SheetModel::setSheetProfile(const SheetProfile& profile)
 {
-    std::string old = m_sheet.profileId();
-    m_sheet.setProfileId(std::move(profileId));
+    if (profile == this->profile())
+        return;
+    m_sheet.setCustomLimits(profile.custom);
+    m_sheet.setProfileId(profile.id);
     if (!m_sheet.empty())
         emit dataChanged(index(0, Status), index(rowCount() - 1, Status));
     emit sheetChanged();
-    return old;
+    emit profileChanged();
+}
+
+QString SheetModel::profileText(const sheet::Sheet& sheet)
+{
+    const std::string& id = sheet.profileId();
+    if (id == sheet::kCustomProfileId && sheet.customLimits()) {
+        const sheet::CustomLimits& c = *sheet.customLimits();
+        return QStringLiteral(
+            "自定义（DN50 及以下流速 ≤ %1 m/s，DN65 及以上流速 ≤ %2 m/s，比摩阻 ≤ %3 Pa/m）")
+            .arg(c.maxVelocityUpToDn50)
+            .arg(c.maxVelocityAbove)
+            .arg(c.maxSpecificLoss);
+    }
+    const auto profiles = design::builtinProfiles();
+    if (const design::LimitsProfile* p = design::findProfile(profiles, id))
+        return qs(p->nameZh);
+    return QStringLiteral("未知（%1）").arg(qs(id));
 }
 
 void SheetModel::recordResults()

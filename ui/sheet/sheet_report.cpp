@@ -3,6 +3,7 @@
 #include "design/limits.h"
 #include "design/pipe_series.h"
 #include "sheet/csv.h"
+#include "ui/sheet/sheet_model.h"
 
 #include <QFileInfo>
 #include <QPageLayout>
@@ -17,14 +18,6 @@
 namespace {
 
 QString qs(const std::string& text) { return QString::fromStdString(text); }
-
-QString profileName(const std::string& id)
-{
-    const auto profiles = design::builtinProfiles();
-    if (const design::LimitsProfile* p = design::findProfile(profiles, id))
-        return qs(p->nameZh);
-    return qs(id);
-}
 
 // The Chinese name of a row's pipe series; an id this version does not know as it is.
 QString materialName(const std::string& id)
@@ -55,7 +48,7 @@ QString reportHtml(const sheet::Sheet& sheet, const QString& fileName, const QDa
         QStringLiteral("<p>文件：%1&nbsp;&nbsp;&nbsp;&nbsp;日期：%2&nbsp;&nbsp;&nbsp;&nbsp;限值标准：%3</p>")
             .arg((fileName.isEmpty() ? QStringLiteral("未命名") : fileName).toHtmlEscaped(),
                 when.toString(QStringLiteral("yyyy-MM-dd HH:mm")),
-                profileName(sheet.profileId()).toHtmlEscaped());
+                SheetModel::profileText(sheet).toHtmlEscaped());
     html += QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"2\" width=\"100%\" "
                            "style=\"border-collapse:collapse; border-color:#000000\"><thead><tr>");
     // Per cent of the width: room for a derived flow's fifteen digits and a reason.

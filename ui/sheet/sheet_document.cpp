@@ -1,0 +1,149 @@
+#include "ui/sheet/sheet_document.h"
+
+#include "design/pipe_series.h"
+#include "sheet/sheet_file.h"
+#include "ui/sheet/sheet_commands.h"
+#include "ui/sheet/sheet_model.h"
+
+#include <QFileInfo>
+#include <QUndoStack>
+
+#include <filesystem>
+
+SheetDocument::SheetDocument(QObject* parent)
+    : QObject(parent)
+    , m_model(new SheetModel(this))
+    , m_stack(new QUndoStack(this))
+{
+    connect(m_model, &SheetModel::labelEditRequested, this,
+        [this](std::size_t row, const std::string& label) { setLabel(row, label); });
+    connect(m_model, &SheetModel::materialEditRequested, this,
+        [this](std::size_t row, const std::string& material) { setMaterial(row, material); });
+    connect(m_model, &SheetModel::profileChanged, this, &SheetDocument::profileChanged);
+    m_recoveryTimer.setSingleShot(true);
+    m_recoveryTimer.setInterval(kRecoveryDelayMs);
+    connect(&m_recoveryTimer, &QTimer::timeout, this, &SheetDocument::updateRecovery);
+    // Every change of the rows or of the stack (an undo to the saved state too)
+    // reaches the recovery file within the delay of that change.
+    connect(m_model, &SheetModel::sheetChanged, this, &SheetDocument::changed);
+    connect(m_stack, &QUndoStack::indexChanged, this, &SheetDocument::changed);
+    connect(m_stack, &QUndoStack::cleanChanged, this, [this] {
+        changed();
+        emit titleChanged();
+    });
+}
+
+SheetDocument::~SheetDocument() = default;
+
+const sheet::Sheet& SheetDocument::sheet() const { return m_model->sheet(); }
+
+QString SheetDocument::displayName() const
+{
+    return m_path.isEmpty() ? QStringLiteral("未命名计算表") : QFileInfo(m_path).fileName();
+}
+
+bool SheetDocument::isModified() const { return !m_stack->isClean(); }
+
+void SheetDocument::changed()
+{
+    // Not restarted by later changes: a steady stream of edits still reaches the
+    // file in time, and a change after a write starts the timer again.
+    if (!m_recoveryTimer.isActive())
+        m_recoveryTimer.start();
+}
+
+void SheetDocument::insertRows(std::size_t index, std::vector<sheet::Row> rows, const QString& text)
+{
+    m_stack->push(new InsertRowsCommand(m_model, index, std::move(rows), text));
+}
+
+void SheetDocument::removeRows(std::vector<std::size_t> rows)
+{
+    if (!rows.empty())
+        m_stack->push(new RemoveRowsCommand(m_model, std::move(rows)));
+}
+
+bool SheetDocument::replaceRow(std::size_t index, sheet::Row row)
+{
+    const sheet::Row& old = sheet().row(index);
+    if (row.inputs == old.inputs && row.label == old.label)
+        return false;
+    m_stack->push(new ReplaceRowCommand(m_model, index, std::move(row)));
+    return true;
+}
+
+void SheetDocument::setLabel(std::size_t index, std::string label)
+{
+    if (index < sheet().size() && sheet().row(index).label != label)
+        m_stack->push(new SetLabelCommand(m_model, index, std::move(label)));
+}
+
+void SheetDocument::setMaterial(std::size_t index, std::string material)
+{
+    if (index >= sheet().size())
+        return;
+    const design::PipeSeries* chosen = design::builtinSeriesOrDefault(material);
+    if (chosen && chosen != design::builtinSeriesOrDefault(sheet().row(index).material))
+        m_stack->push(new SetMaterialCommand(m_model, index, std::move(material)));
+}
+
+void SheetDocument::moveRow(std::size_t from, std::size_t to)
+{
+    if (from != to)
+        m_stack->push(new MoveRowCommand(m_model, from, to));
+}
+
+void SheetDocument::setProfile(const SheetProfile& profile)
+{
+    if (profile == m_model->profile())
+        return;
+    if (sheet().empty() && m_path.isEmpty() && m_stack->count() == 0) {
+        m_model->setSheetProfile(profile);
+        return;
+    }
+    m_stack->push(new SetProfileCommand(m_model, m_model->profile(), profile));
+}
+
+void SheetDocument::reset(sheet::Sheet sheet, const QString& path, bool modified)
+{
+    m_model->replaceSheet(std::move(sheet));
+    m_stack->clear();
+    if (modified)
+        m_stack->resetClean();
+    m_path = path;
+    emit titleChanged();
+    changed();
+}
+
+std::optional<sheet::WriteError> SheetDocument::saveTo(const QString& path)
+{
+    if (auto error = sheet::saveSheetFile(sheet(), std::filesystem::path(path.toStdU16String())))
+        return error;
+    m_model->recordResults();
+    m_path = QFileInfo(path).absoluteFilePath();
+    m_stack->setClean();
+    updateRecovery();
+    emit titleChanged();
+    return std::nullopt;
+}
+
+void SheetDocument::updateRecovery()
+{
+    m_recoveryTimer.stop();
+    if (!isModified()) {
+        m_recovery.remove();
+        return;
+    }
+    const QString error = m_recovery.write(sheet(), m_path);
+    if (!error.isEmpty())
+        qWarning("recovery file not written: %s", qUtf8Printable(error));
+}
+
+void SheetDocument::closed(bool terminating)
+{
+    m_recoveryTimer.stop();
+    if (terminating)
+        updateRecovery();
+    else
+        m_recovery.remove();
+}
