@@ -19,18 +19,20 @@ namespace sheet {
 //     "customProfile": {"maxVelocityUpToDn50": 1.2, "maxVelocityAbove": 1.5,
 //                       "maxSpecificLoss": 300, "economicLow": 60},
 //     "columns": ["label", "supplyTemperature", "returnTemperature", "load", "flow", "diameter",
-//                 "density", "roughness", "length", "coefficient", "runCount", "result"],
+//                 "density", "roughness", "length", "coefficient", "runCount", "result", "material"],
 //     "rows": [
 //       ["1", "95", "70", "", "1000", "0.068", "983.25", "0.0002", "100", "1.5", "双",
-//        "V=0.08M/S   R=1.4Pa/M    P=0.42KPa"]
+//        "V=0.08M/S   R=1.4Pa/M    P=0.42KPa", "steel-form"]
 //     ]
 //   }
 //
 // "customProfile" (only where the sheet has them) holds the values of the limits
 // profile "custom" (CustomLimits), by which the sheet is judged when "profile" names
 // it; values that make no profile are left out on reading. Every input is the text
-// as typed; "result" is the result line the sheet showed when
-// it was saved ("" for a run that did not calculate), kept for comparison on opening.
+// as typed; "result" is the result line the sheet showed when it was saved ("" for a
+// run that did not calculate), kept for comparison on opening; "material" the row's
+// pipe series ("" or left out: steel-form). The material came without a new version:
+// a reader of version 1 that does not know it ignores it.
 // "columns" names the cells of each row in order, so that the file says what it holds
 // without repeating the names on every row, which would more than double the bytes
 // to read. A row may also be an object that names its cells, as a person writing a

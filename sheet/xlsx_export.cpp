@@ -30,7 +30,7 @@ std::string fitted(std::string_view text)
 
 // Column widths in characters of the default font; a Chinese character counts two.
 constexpr double kWidths[kCsvColumns.size()] = {
-    10, 13, 13, 10, 17, 10, 10, 16, 15, 10, 13, 8, 11, 14, 15, 40};
+    10, 13, 13, 10, 17, 10, 10, 16, 15, 10, 13, 8, 11, 14, 15, 40, 12};
 
 class Writer {
 public:
@@ -123,6 +123,7 @@ void Writer::write(const Sheet& sheet)
             worksheet_write_number(m_sheet, r, 14, result->runLoss, m_hundredths);
         }
         text(r, 15, row.outcome.statusZh);
+        text(r, 16, row.material);
         ++r;
     }
 

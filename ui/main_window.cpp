@@ -74,6 +74,14 @@ MainWindow::MainWindow(QWidget* parent)
     addActions(m_sheetEditor->windowActions());
     connect(m_sheetEditor, &SheetEditor::titleChanged, this, &MainWindow::updateTitle);
     connect(m_sheetEditor, &SheetEditor::showRequested, this, [this] { showSheet(true); });
+    connect(m_sheetEditor, &SheetEditor::materialRecalled, this, [this](const QString& id) {
+        if (m_assistant) {
+            m_assistant->setMaterialId(id);
+        } else {
+            m_materialId = id;
+            m_sheetEditor->setNewRowMaterial(id.toStdString());
+        }
+    });
     if (auto* app = qobject_cast<Application*>(QCoreApplication::instance()))
         connect(app, &Application::terminationRequested, this, [this] { m_terminating = true; });
     createMenus();
@@ -82,6 +90,7 @@ MainWindow::MainWindow(QWidget* parent)
     // remembered one; whatever changes the sheet's (a choice in the assistant, an
     // undo, a file opened) is brought to the assistant.
     m_sheetEditor->setProfile(m_profileId.toStdString());
+    m_sheetEditor->setNewRowMaterial(m_materialId.toStdString());
     connect(m_sheetEditor->document(), &SheetDocument::profileChanged, this, [this] {
         const sheet::Sheet& sheet = m_sheetEditor->model()->sheet();
         const QString id = QString::fromStdString(sheet.profileId());
@@ -177,12 +186,18 @@ AssistantDock* MainWindow::ensureAssistant()
         }
     }
     m_assistant->setProfileId(m_profileId);
+    m_assistant->setMaterialId(m_materialId);
     m_assistant->hide();
     addDockWidget(m_area, m_assistant);
     if (m_floating) {
         m_assistant->setFloating(true);
         m_assistant->restoreGeometry(m_floatingGeometry);
     }
+    // A row added to the sheet takes the material the assistant sizes in.
+    connect(m_assistant, &AssistantDock::materialChanged, this, [this] {
+        m_materialId = m_assistant->materialId();
+        m_sheetEditor->setNewRowMaterial(m_materialId.toStdString());
+    });
     // The sheet's custom values, where it has them, are the ones the assistant shows.
     if (const auto& custom = m_sheetEditor->model()->sheet().customLimits())
         m_assistant->setCustomProfile(custom->profile());
@@ -274,6 +289,7 @@ void MainWindow::restoreSettings()
         return value.isValid() ? value.toString() == QLatin1String("true") : fallback;
     };
     m_profileId = settings->value(kAssistantProfile).toString();
+    m_materialId = settings->value(kAssistantMaterial, kAssistantMaterialDefault).toString();
     m_area = dockArea(settings->value(kAssistantArea, int(kAssistantAreaDefault)).toInt());
     m_floating = flag(kAssistantFloating, kAssistantFloatingDefault);
     m_floatingGeometry = settings->value(kAssistantGeometry).toByteArray();
@@ -300,6 +316,7 @@ void MainWindow::saveSettings() const
         settings->setValue(kAssistantGeometry, m_assistant->saveGeometry());
         m_profileId.isEmpty() ? settings->remove(kAssistantProfile)
                               : settings->setValue(kAssistantProfile, m_profileId);
+        settings->setValue(kAssistantMaterial, m_assistant->materialId());
         const design::LimitsProfile& c = m_assistant->customProfile();
         settings->setValue(kAssistantCustom,
             QVariantList{

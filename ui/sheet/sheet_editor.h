@@ -1,5 +1,6 @@
 #pragma once
 
+#include "design/pipe_series.h"
 #include "sheet/sheet.h"
 
 #include <QKeySequence>
@@ -73,6 +74,13 @@ public:
     // built-in one, or the custom one with its values (see SheetDocument::setProfile).
     // Other ids, and the custom one without values, change nothing.
     void setProfile(const std::string& profileId, std::optional<sheet::CustomLimits> custom = std::nullopt);
+    // The pipe series a row added from the form takes (the assistant's choice); an id
+    // this version does not know gives steel-form.
+    void setNewRowMaterial(const std::string& material)
+    {
+        m_newRowMaterial =
+            design::builtinSeriesOrDefault(material) ? material : std::string(design::kDefaultSeriesId);
+    }
 
     // Each asks first when unsaved changes would be lost; false when the user
     // cancelled or the file was refused (with a message naming it; the sheet open
@@ -108,6 +116,8 @@ signals:
     void titleChanged();
     // The sheet should be shown (a row was added to it).
     void showRequested();
+    // A row was recalled into the form: the assistant sizes in its material.
+    void materialRecalled(const QString& materialId);
 
 private:
     QAction* makeAction(const QString& text, const char* name, const QKeySequence& shortcut = {});
@@ -127,6 +137,7 @@ private:
     QWidget* m_window;
     SheetDocument* m_document;
     QPointer<SheetDock> m_dock;
+    std::string m_newRowMaterial{design::kDefaultSeriesId};
 
     QList<QAction*> m_rowActions;
     QList<QAction*> m_windowActions;

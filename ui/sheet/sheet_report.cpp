@@ -1,6 +1,7 @@
 #include "ui/sheet/sheet_report.h"
 
 #include "design/limits.h"
+#include "design/pipe_series.h"
 #include "sheet/csv.h"
 #include "ui/sheet/sheet_model.h"
 
@@ -17,6 +18,14 @@
 namespace {
 
 QString qs(const std::string& text) { return QString::fromStdString(text); }
+
+// The Chinese name of a row's pipe series; an id this version does not know as it is.
+QString materialName(const std::string& id)
+{
+    if (const design::PipeSeries* series = design::builtinSeriesOrDefault(id))
+        return qs(series->nameZh);
+    return qs(id);
+}
 
 QString cell(const QString& text, const char* align = "right")
 {
@@ -43,7 +52,7 @@ QString reportHtml(const sheet::Sheet& sheet, const QString& fileName, const QDa
     html += QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"2\" width=\"100%\" "
                            "style=\"border-collapse:collapse; border-color:#000000\"><thead><tr>");
     // Per cent of the width: room for a derived flow's fifteen digits and a reason.
-    constexpr int kWidths[] = {8, 4, 4, 4, 12, 6, 5, 5, 5, 4, 5, 4, 4, 5, 5, 20};
+    constexpr int kWidths[] = {8, 4, 4, 4, 12, 6, 5, 5, 5, 4, 5, 4, 4, 5, 5, 15, 5};
     static_assert(std::size(kWidths) == sheet::kCsvColumns.size());
     for (std::size_t c = 0; c < sheet::kCsvColumns.size(); ++c) {
         const std::string_view heading = sheet::kCsvColumns[c];
@@ -69,6 +78,7 @@ QString reportHtml(const sheet::Sheet& sheet, const QString& fileName, const QDa
         html += cell(qs(out.shown.specificLoss));
         html += cell(qs(out.shown.runLoss));
         html += cell(qs(out.statusZh), "left");
+        html += cell(materialName(row.material), "left");
         html += QStringLiteral("</tr>");
     }
     html += QStringLiteral("</tbody></table>");
