@@ -16,6 +16,7 @@ constexpr std::array<std::string_view, kOptionCount> kNames = {
     "coefficient",
     "runs",
     "profile",
+    "material",
     "to",
     "details",
     "json",

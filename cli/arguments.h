@@ -24,6 +24,7 @@ enum class Option {
     Coefficient,
     Runs,
     Profile,
+    Material,
     To,
     Details,
     Json,

@@ -20,7 +20,8 @@ constexpr std::string_view kSynopsis =
     "       pipecalc-cli run (--flow G | --load Q [--supply T1] [--return T2]) [PIPE OPTIONS]\n"
     "                        [--details] [--json]\n"
     "       pipecalc-cli size (--flow G | --load Q [--supply T1] [--return T2]) [PIPE OPTIONS]\n"
-    "                         [--profile ID] [--json]\n"
+    "                         [--profile ID] [--material ID] [--json]\n"
+    "       pipecalc-cli materials [--json]\n"
     "       pipecalc-cli recompute FILE [--to OUT | --check] [--profile ID]\n"
     "       pipecalc-cli --help | --version\n";
 
@@ -50,7 +51,10 @@ constexpr std::string_view kHelp =
     "  run                prints the result line as the window shows it\n"
     "  size               prints the sizing table of every listed diameter, the\n"
     "                     recommended one marked; --profile: indoor (default),\n"
-    "                     indoor-quiet, network-main, network-branch, international\n"
+    "                     indoor-quiet, network-main, network-branch, international;\n"
+    "                     --material: the sizes of another pipe series (steel-form,\n"
+    "                     the form's list, by default; the ids: see materials)\n"
+    "  materials          lists the pipe series: id, roughness, sizes and name\n"
     "  recompute          recalculates every row of a sheet (FILE.pipecalc, or a CSV\n"
     "                     as the sheet exports it) and writes it to standard output\n"
     "                     in the same format, or to OUT (.pipecalc, .csv, .xlsx or\n"
@@ -83,8 +87,9 @@ const Command kCommands[] = {
     {"size", sizeCommand,
         {Option::Supply, Option::Return, Option::Load, Option::Flow, Option::Diameter, Option::Density,
             Option::Roughness, Option::Length, Option::Coefficient, Option::Runs, Option::Profile,
-            Option::Json},
+            Option::Material, Option::Json},
         false},
+    {"materials", materialsCommand, {Option::Json}, false},
     {"recompute", recomputeCommand, {Option::To, Option::Check, Option::Profile}, true},
 };
 

@@ -3,6 +3,7 @@
 #include "cli/arguments.h"
 
 #include "design/limits.h"
+#include "design/pipe_series.h"
 
 #include <iosfwd>
 #include <vector>
@@ -20,12 +21,17 @@ struct Streams {
 const design::LimitsProfile& chooseProfile(
     const Arguments& args, const std::vector<design::LimitsProfile>& all);
 
+// The series --material names among the built-in ones, steel-form when it is left
+// out. Throws UsageError for an id that names none, listing the ids.
+const design::PipeSeries& chooseSeries(const Arguments& args);
+
 // Each command takes the checked command line and returns the exit status. A
 // command throws UsageError for a value it cannot take (an unknown --runs), and
 // reports a failed calculation or file itself.
 int flowCommand(const Arguments& args, const Streams& streams);
 int runCommand(const Arguments& args, const Streams& streams);
 int sizeCommand(const Arguments& args, const Streams& streams);
+int materialsCommand(const Arguments& args, const Streams& streams);
 int recomputeCommand(const Arguments& args, const Streams& streams);
 
 } // namespace cli

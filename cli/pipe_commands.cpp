@@ -8,10 +8,13 @@
 #include "calc/pipe_hydraulics.h"
 #include "design/limits.h"
 #include "design/pipe_details.h"
+#include "design/pipe_series.h"
 #include "design/sizing.h"
 
 #include <algorithm>
 #include <ostream>
+#include <string>
+#include <vector>
 
 namespace cli {
 
@@ -81,13 +84,21 @@ void writeDetails(std::ostream& out, const design::PipeDetails& details)
     }
 }
 
-std::string sizeJson(
-    const FormInputs& inputs, const design::LimitsProfile& profile, const design::SizingTable& table)
+std::string sizeJson(const FormInputs& inputs, const design::LimitsProfile& profile,
+    const design::PipeSeries& series, const design::SizingTable& table)
 {
     JsonArray rows;
     for (const design::SizingRow& row : table.rows) {
         JsonObject object;
         object.text("dn", row.dn).text("diameter", row.diameter);
+        if (row.sizeIndex >= 0) {
+            const design::SeriesSize& size = series.sizes[static_cast<std::size_t>(row.sizeIndex)];
+            object.text("label", size.label)
+                .number("outerDiameter", size.outerMm)
+                .number("wall", size.wallMm);
+        } else {
+            object.text("label", "").null("outerDiameter").null("wall");
+        }
         if (row.result) {
             object.text("line", row.result->line)
                 .number("velocity", row.result->velocity)
@@ -100,7 +111,7 @@ std::string sizeJson(
         rows.json(object.str());
     }
     JsonObject object;
-    object.text("flow", inputs.flow).text("profile", profile.id);
+    object.text("flow", inputs.flow).text("profile", profile.id).text("material", series.id);
     if (table.recommended >= 0)
         object.text("recommended", table.rows[static_cast<std::size_t>(table.recommended)].diameter);
     else
@@ -110,23 +121,37 @@ std::string sizeJson(
 }
 
 void writeSizeTable(std::ostream& out, FormInputs inputs, const design::LimitsProfile& profile,
-    const design::SizingTable& table)
+    const design::PipeSeries* chosen, const design::SizingTable& table)
 {
-    out << "flow " << inputs.flow << " kg/h, profile " << profile.id << ": ";
+    out << "flow " << inputs.flow << " kg/h, profile " << profile.id;
+    if (chosen)
+        out << ", material " << chosen->id;
+    out << ": ";
     if (table.recommended >= 0) {
         const design::SizingRow& best = table.rows[static_cast<std::size_t>(table.recommended)];
         out << "recommended " << best.dn << " (" << best.diameter << ")\n";
     } else {
         out << "no listed size is within the limits\n";
     }
-    std::size_t diameterWidth = 8;
-    for (const design::SizingRow& row : table.rows)
+    if (chosen && inputs.roughness != chosen->roughnessText) {
+        out << "  (roughness " << inputs.roughness << " m; " << chosen->id << "'s own is "
+            << chosen->roughnessText << " m: --roughness " << chosen->roughnessText << ")\n";
+    }
+    // Labels are counted in characters: "×" takes two bytes and one column.
+    const auto columns = [](std::string_view text) {
+        return static_cast<std::size_t>(
+            std::count_if(text.begin(), text.end(), [](char c) { return (c & 0xC0) != 0x80; }));
+    };
+    std::size_t diameterWidth = 8, labelWidth = 6;
+    for (const design::SizingRow& row : table.rows) {
         diameterWidth = std::max(diameterWidth, row.diameter.size());
+        labelWidth = std::max(labelWidth, columns(row.dn));
+    }
     for (std::size_t i = 0; i < table.rows.size(); ++i) {
         const design::SizingRow& row = table.rows[i];
         const std::string_view status = design::statusId(row.status);
         out << (static_cast<int>(i) == table.recommended ? "* " : "  ") << row.dn
-            << std::string(row.dn.size() < 6 ? 6 - row.dn.size() : 0, ' ') << ' ' << row.diameter
+            << std::string(labelWidth - columns(row.dn), ' ') << ' ' << row.diameter
             << std::string(diameterWidth - row.diameter.size(), ' ') << "  " << status
             << std::string(status.size() < 13 ? 13 - status.size() : 0, ' ') << "  ";
         if (row.result) {
@@ -139,6 +164,17 @@ void writeSizeTable(std::ostream& out, FormInputs inputs, const design::LimitsPr
 }
 
 } // namespace
+
+const design::PipeSeries& chooseSeries(const Arguments& args)
+{
+    const std::string_view id = args.value(Option::Material).value_or(design::kDefaultSeriesId);
+    if (const design::PipeSeries* series = design::findSeries(design::builtinSeries(), id))
+        return *series;
+    std::string known;
+    for (const auto& series : design::builtinSeries())
+        known += (known.empty() ? "" : ", ") + series.id;
+    throw UsageError("unknown material '" + std::string(id) + "': " + known);
+}
 
 const design::LimitsProfile& chooseProfile(
     const Arguments& args, const std::vector<design::LimitsProfile>& all)
@@ -197,12 +233,13 @@ int sizeCommand(const Arguments& args, const Streams& streams)
     FormInputs inputs = formInputs(args);
     const std::vector<design::LimitsProfile> profiles = design::builtinProfiles();
     const design::LimitsProfile& profile = chooseProfile(args, profiles);
+    const design::PipeSeries& series = chooseSeries(args);
     const bool json = args.has(Option::Json);
     std::string derivedFlow;
     design::SizingTable table;
     try {
         deriveFlow(inputs, derivedFlow);
-        table = design::sizingTable(inputs.pipeFields(), profile);
+        table = design::seriesSizingTable(inputs.pipeFields(), profile, series);
     } catch (const calc::CalcFailure& failure) {
         return reportFailure(failure, inputs, json, streams);
     }
@@ -219,9 +256,61 @@ int sizeCommand(const Arguments& args, const Streams& streams)
     }
 
     if (json)
-        streams.out << sizeJson(inputs, profile, table) << '\n';
+        streams.out << sizeJson(inputs, profile, series, table) << '\n';
     else
-        writeSizeTable(streams.out, inputs, profile, table);
+        writeSizeTable(streams.out, inputs, profile, args.has(Option::Material) ? &series : nullptr, table);
+    return kExitDone;
+}
+
+int materialsCommand(const Arguments& args, const Streams& streams)
+{
+    const auto& all = design::builtinSeries();
+    if (args.has(Option::Json)) {
+        JsonArray list;
+        for (const design::PipeSeries& series : all) {
+            JsonArray sizes;
+            for (const design::SeriesSize& size : series.sizes) {
+                sizes.json(JsonObject()
+                               .text("label", size.label)
+                               .number("outerDiameter", size.outerMm)
+                               .number("wall", size.wallMm)
+                               .number("innerDiameter", size.innerMm)
+                               .text("diameter", size.diameter)
+                               .str());
+            }
+            list.json(JsonObject()
+                          .text("id", series.id)
+                          .text("name", series.nameZh)
+                          .text("standard", series.standard)
+                          .number("roughness", series.roughness)
+                          .text("roughnessSource", series.roughnessSource)
+                          .json("sizes", sizes.str())
+                          .str());
+        }
+        streams.out << JsonObject().json("series", list.str()).str() << '\n';
+        return kExitDone;
+    }
+    // One line a series: id, roughness, the sizes from the smallest to the largest, name.
+    const auto columns = [](std::string_view text) {
+        return static_cast<std::size_t>(
+            std::count_if(text.begin(), text.end(), [](char c) { return (c & 0xC0) != 0x80; }));
+    };
+    std::vector<std::string> ranges;
+    std::size_t idWidth = 0, roughnessWidth = 0, rangeWidth = 0;
+    for (const design::PipeSeries& series : all) {
+        ranges.push_back(std::to_string(series.sizes.size()) + " sizes, " + series.sizes.front().label +
+            " to " + series.sizes.back().label);
+        idWidth = std::max(idWidth, series.id.size());
+        roughnessWidth = std::max(roughnessWidth, series.roughnessText.size());
+        rangeWidth = std::max(rangeWidth, columns(ranges.back()));
+    }
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        const design::PipeSeries& series = all[i];
+        streams.out << series.id << std::string(idWidth - series.id.size(), ' ')
+                    << "  k = " << series.roughnessText << " m"
+                    << std::string(roughnessWidth - series.roughnessText.size(), ' ') << "  " << ranges[i]
+                    << std::string(rangeWidth - columns(ranges[i]), ' ') << "  " << series.nameZh << '\n';
+    }
     return kExitDone;
 }
 

@@ -4,6 +4,7 @@
 #include "cli/json_text.h"
 
 #include "design/limits.h"
+#include "design/pipe_series.h"
 #include "sheet/csv.h"
 #include "sheet/file_error.h"
 #include "sheet/file_io.h"
@@ -58,7 +59,8 @@ Format outputFormat(std::string_view name)
 
 std::string optionalText(const std::string& text) { return text.empty() ? "null" : jsonString(text); }
 
-// The recalculated sheet for programs: every row's label, the flow the hydraulics
+// The recalculated sheet for programs: every row's label, its material (steel-form
+// where none was chosen) and nominal size, the flow the hydraulics
 // read, the result line and unrounded results (null where the row does not
 // calculate), its status, and whether it differs from the results stored with it;
 // then the totals.
@@ -68,7 +70,11 @@ std::string recomputeJson(const sheet::Sheet& sheet)
     for (const sheet::Row& row : sheet.rows()) {
         const sheet::RowOutcome& outcome = row.outcome;
         JsonObject object;
-        object.text("label", row.label).json("flow", optionalText(outcome.flow));
+        object.text("label", row.label)
+            .text(
+                "material", row.material.empty() ? design::kDefaultSeriesId : std::string_view(row.material))
+            .text("nominalSize", outcome.nominalSize)
+            .json("flow", optionalText(outcome.flow));
         if (outcome.result) {
             object.text("line", outcome.result->line)
                 .number("velocity", outcome.result->velocity)

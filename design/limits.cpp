@@ -116,11 +116,18 @@ const LimitsProfile* findProfile(const std::vector<LimitsProfile>& profiles, std
 
 double maxVelocityNear(const LimitsProfile& profile, double diameter)
 {
-    const auto sizes = listedDiameters();
+    // The list's diameters as numbers, read once: every size of a series' table asks.
+    static const auto values = [] {
+        std::array<double, kListedDiameterCount> v{};
+        const auto sizes = listedDiameters();
+        for (std::size_t i = 0; i < v.size(); ++i)
+            v[i] = calc::ParseFieldNumber(sizes[i].text);
+        return v;
+    }();
     std::size_t nearest = 0;
     double best = INFINITY;
-    for (std::size_t i = 0; i < sizes.size(); ++i) {
-        const double distance = std::abs(calc::ParseFieldNumber(sizes[i].text) - diameter);
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        const double distance = std::abs(values[i] - diameter);
         if (distance < best) {
             best = distance;
             nearest = i;

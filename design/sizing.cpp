@@ -1,6 +1,7 @@
 #include "design/sizing.h"
 
 #include "calc/number_text.h"
+#include "design/pipe_series.h"
 
 namespace design {
 namespace {
@@ -95,14 +96,16 @@ SizeStatus sizeStatus(const calc::PipeResult& result, std::size_t dnIndex, const
 
 SizingTable sizingTable(const calc::PipeFields& fields, const LimitsProfile& profile)
 {
-    SizingTable table;
-    const auto sizes = listedDiameters();
-    const std::optional<double> typed = number(fields.diameter);
+    return seriesSizingTable(fields, profile, builtinSeries().front());
+}
 
-    bool inList = false;
-    for (const ListedDiameter& size : sizes)
-        inList = inList || (typed && *typed == calc::ParseFieldNumber(size.text));
-    if (!inList) {
+SizingTable seriesSizingTable(
+    const calc::PipeFields& fields, const LimitsProfile& profile, const PipeSeries& series)
+{
+    SizingTable table;
+    const std::optional<double> typed = number(fields.diameter);
+    const int typedIndex = seriesSizeIndex(series, fields.diameter);
+    if (typedIndex < 0) {
         SizingRow row = calculate(fields, fields.diameter);
         row.typed = true;
         row.current = true;
@@ -111,18 +114,36 @@ SizingTable sizingTable(const calc::PipeFields& fields, const LimitsProfile& pro
         table.rows.push_back(std::move(row));
     }
 
-    for (std::size_t i = 0; i < sizes.size(); ++i) {
-        SizingRow row = calculate(fields, sizes[i].text);
-        row.dn = std::string(sizes[i].dn);
-        row.current = typed && *typed == calc::ParseFieldNumber(sizes[i].text);
+    for (std::size_t i = 0; i < series.sizes.size(); ++i) {
+        const SeriesSize& size = series.sizes[i];
+        SizingRow row = calculate(fields, size.diameter);
+        row.dn = size.label;
+        row.sizeIndex = int(i);
+        row.current = typedIndex == int(i);
         if (row.result) {
-            row.status = sizeStatus(*row.result, i, profile);
-            if (table.recommended < 0 && withinMaxima(*row.result, profile.maxVelocity[i], profile))
+            // The diameter the row was computed with, as the sheet's status reads it.
+            const double maxVelocity = maxVelocityNear(profile, calc::ParseFieldNumber(size.diameter));
+            row.status = statusFor(*row.result, maxVelocity, profile);
+            if (table.recommended < 0 && withinMaxima(*row.result, maxVelocity, profile))
                 table.recommended = int(table.rows.size());
         }
         table.rows.push_back(std::move(row));
     }
     return table;
+}
+
+std::optional<std::size_t> recommendSize(
+    const calc::PipeFields& fields, const LimitsProfile& profile, const PipeSeries& series)
+{
+    for (std::size_t i = 0; i < series.sizes.size(); ++i) {
+        const SeriesSize& size = series.sizes[i];
+        const SizingRow row = calculate(fields, size.diameter);
+        if (row.result &&
+            withinMaxima(
+                *row.result, maxVelocityNear(profile, calc::ParseFieldNumber(size.diameter)), profile))
+            return i;
+    }
+    return std::nullopt;
 }
 
 } // namespace design

@@ -30,7 +30,8 @@ std::string_view statusTextZh(SizeStatus status);
 
 // One row of the sizing table: one diameter computed with the form's other fields.
 struct SizingRow {
-    std::string dn;       // "DN65"; "" for a typed diameter
+    std::string dn;       // "DN65", or the series' label ("dn25×3.5"); "" for a typed diameter
+    int sizeIndex = -1;   // index into the list (or the series' sizes); -1 for a typed diameter
     std::string diameter; // the diameter text computed with: the list's text, or the typed one
     bool typed = false;   // a typed diameter that is not in the list (the table's first row)
     bool current = false; // the form's diameter text is this diameter (equal in value)
@@ -43,6 +44,7 @@ struct SizingTable {
     std::vector<SizingRow> rows;
     // Index into rows of the recommended size: the smallest listed size whose
     // unrounded velocity and specific loss are within the profile's maxima; -1 if none.
+    // A series' table (design/pipe_series.h) recommends the same way among its sizes.
     int recommended = -1;
 };
 

@@ -31,6 +31,7 @@ enum Column : std::size_t {
     kSpecificLoss = 13,
     kRunLoss = 14,
     kStatus = 15,
+    kMaterial = 16,
 };
 
 constexpr std::pair<Column, std::string RowInputs::*> kInputColumns[] = {
@@ -257,6 +258,8 @@ std::string writeCsv(const Sheet& sheet)
             out += ',';
         }
         appendField(out, outcome.statusZh);
+        out += ',';
+        appendField(out, row.material);
         out += "\r\n";
     }
     return out;
@@ -320,6 +323,8 @@ ReadResult parseCsv(std::string_view bytes, std::string_view file, std::string p
             if (at[column] != std::string::npos)
                 row.inputs.*member = text(column) ? std::move(*text(column)) : std::string();
         }
+        if (at[kMaterial] != std::string::npos && text(kMaterial))
+            row.material = std::move(*text(kMaterial));
     }
     if (scanner.unclosedQuoteLine()) {
         error.kind = ReadErrorKind::UnclosedQuote;

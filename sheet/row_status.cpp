@@ -3,6 +3,7 @@
 #include "calc/failure_reason.h"
 #include "calc/number_text.h"
 #include "design/limits.h"
+#include "design/pipe_series.h"
 #include "design/pipe_sizes.h"
 #include "design/sizing.h"
 
@@ -83,6 +84,29 @@ StatusTexts sizeStatus(const calc::PipeResult& result, std::string_view diameter
     }
     const design::SizeStatus status = design::sizeStatus(result, index, *profile);
     return {std::string(design::statusTextZh(status)), std::string(design::statusId(status))};
+}
+
+SeriesLabel seriesLabel(std::string_view material, std::string_view diameter)
+{
+    SeriesLabel out;
+    const design::PipeSeries* series = design::builtinSeriesOrDefault(material);
+    if (!series) {
+        out.known = false;
+        out.note =
+            StatusTexts{"；未知管材 " + std::string(material), "; unknown material " + std::string(material)};
+        return out;
+    }
+    if (series->id == design::kDefaultSeriesId) {
+        out.label = nominalSize(listedDiameterIndex(diameter));
+        return out;
+    }
+    const int index = design::seriesSizeIndex(*series, diameter);
+    if (index >= 0) {
+        out.label = series->sizes[static_cast<std::size_t>(index)].label;
+    } else {
+        out.note = StatusTexts{"；管径不是“" + series->nameZh + "”的规格", "; not a size of " + series->id};
+    }
+    return out;
 }
 
 StatusTexts failureStatus(const calc::CalcFailure& failure, std::string_view fieldText)

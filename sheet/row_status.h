@@ -8,6 +8,7 @@
 #include "calc/pipe_hydraulics.h"
 #include "design/limits.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -31,6 +32,19 @@ struct StatusTexts {
 // profile itself, whatever the id.
 StatusTexts sizeStatus(const calc::PipeResult& result, std::string_view diameter, int listedIndex,
     std::string_view profileId, const design::LimitsProfile* custom = nullptr);
+
+// The label a row's pipe series gives its diameter, and what the status says after
+// itself when the series does not have it. For steel-form (or "") that is the form
+// list's nominal size, and nothing is said of a typed diameter, as before materials.
+//   "ppr-s3.2", "0.018" -> {"dn25×3.5", known, no note}
+//   "ppr-s3.2", "0.02"  -> {"", known, "；管径不是“PP-R 管 S3.2”的规格" / "; not a size of ppr-s3.2"}
+//   "pvc", "0.02"       -> {"", unknown, "；未知管材 pvc" / "; unknown material pvc"}
+struct SeriesLabel {
+    std::string label;
+    bool known = true;
+    std::optional<StatusTexts> note;
+};
+SeriesLabel seriesLabel(std::string_view material, std::string_view diameter);
 
 // Why a run does not calculate; fieldText is the text of the input the failure names.
 StatusTexts failureStatus(const calc::CalcFailure& failure, std::string_view fieldText);

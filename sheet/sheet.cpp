@@ -91,7 +91,8 @@ design::LimitsProfile CustomLimits::profile() const
     return p;
 }
 
-RowOutcome calculateRow(const RowInputs& inputs, std::string_view profileId, const CustomLimits* custom)
+RowOutcome calculateRow(const RowInputs& inputs, std::string_view profileId, const CustomLimits* custom,
+    std::string_view material)
 {
     RowOutcome outcome;
     try {
@@ -109,7 +110,8 @@ RowOutcome calculateRow(const RowInputs& inputs, std::string_view profileId, con
     }
 
     const int listed = detail::listedDiameterIndex(inputs.diameter);
-    outcome.nominalSize = detail::nominalSize(listed);
+    const detail::SeriesLabel series = detail::seriesLabel(material, inputs.diameter);
+    outcome.nominalSize = series.known ? series.label : std::string();
     detail::StatusTexts status;
     if (outcome.result) {
         outcome.shown = shownResults(outcome.result->line);
@@ -127,6 +129,12 @@ RowOutcome calculateRow(const RowInputs& inputs, std::string_view profileId, con
     }
     outcome.statusZh = std::move(status.zh);
     outcome.statusEn = std::move(status.en);
+    // A diameter that does not calculate has its reason already; one that does is
+    // flagged when its series does not have it.
+    if (series.note && (outcome.result || !series.known)) {
+        outcome.statusZh += series.note->zh;
+        outcome.statusEn += series.note->en;
+    }
     return outcome;
 }
 
@@ -152,7 +160,7 @@ Sheet::Sheet(std::string profileId, std::vector<Row> rows)
 void Sheet::recalculate()
 {
     for (Row& row : m_rows)
-        row.outcome = calculateRow(row.inputs, m_profileId, custom());
+        row.outcome = calculateRow(row.inputs, m_profileId, custom(), row.material);
 }
 
 void Sheet::setProfileId(std::string profileId)
@@ -170,19 +178,19 @@ void Sheet::setCustomLimits(std::optional<CustomLimits> limits)
 
 void Sheet::appendRow(Row row)
 {
-    row.outcome = calculateRow(row.inputs, m_profileId, custom());
+    row.outcome = calculateRow(row.inputs, m_profileId, custom(), row.material);
     m_rows.push_back(std::move(row));
 }
 
 void Sheet::insertRow(std::size_t index, Row row)
 {
-    row.outcome = calculateRow(row.inputs, m_profileId, custom());
+    row.outcome = calculateRow(row.inputs, m_profileId, custom(), row.material);
     m_rows.insert(m_rows.begin() + static_cast<std::ptrdiff_t>(index), std::move(row));
 }
 
 void Sheet::replaceRow(std::size_t index, Row row)
 {
-    row.outcome = calculateRow(row.inputs, m_profileId, custom());
+    row.outcome = calculateRow(row.inputs, m_profileId, custom(), row.material);
     m_rows[index] = std::move(row);
 }
 
@@ -190,10 +198,17 @@ void Sheet::setInputs(std::size_t index, RowInputs inputs)
 {
     Row& row = m_rows[index];
     row.inputs = std::move(inputs);
-    row.outcome = calculateRow(row.inputs, m_profileId, custom());
+    row.outcome = calculateRow(row.inputs, m_profileId, custom(), row.material);
 }
 
 void Sheet::setLabel(std::size_t index, std::string label) { m_rows[index].label = std::move(label); }
+
+void Sheet::setMaterial(std::size_t index, std::string material)
+{
+    Row& row = m_rows[index];
+    row.material = std::move(material);
+    row.outcome = calculateRow(row.inputs, m_profileId, custom(), row.material);
+}
 
 std::vector<Row> Sheet::removeRows(std::size_t first, std::size_t count)
 {

@@ -61,13 +61,18 @@ struct RowOutcome {
     // Exactly one of the two is set.
     std::optional<calc::PipeResult> result;
     std::optional<calc::CalcFailure> failure;
-    ShownResults shown;      // from result.line; all empty on a failure
-    std::string nominalSize; // "DN50" for a diameter text of the list, "" otherwise
+    ShownResults shown; // from result.line; all empty on a failure
+    // The label of the row's pipe series for the diameter: "DN50" for a diameter text of
+    // the form's list, "dn25×3.5" for a PP-R S3.2 row's 0.018; "" for a diameter the
+    // series does not have.
+    std::string nominalSize;
     // Why the row does not calculate (calc::failureMessageZh / En: "diameter is
     // zero"), or how the run stands against the sheet's limits profile
     // (design::statusTextZh / statusId: "比摩阻超限", "loss-over"; a typed diameter is
     // held to the nearest listed size; "" for an unknown profile). Chinese for the
-    // window and the exports, English for the command line.
+    // window and the exports, English for the command line. A row of another material
+    // than steel-form whose diameter is not a size of its series, or of a material
+    // this version does not know, has that said after its status.
     std::string statusZh;
     std::string statusEn;
 
@@ -85,6 +90,10 @@ struct Row {
     std::optional<std::string> recordedLine;
     // Filled by Sheet whenever the row enters the sheet or its inputs change.
     RowOutcome outcome;
+    // 管材: the id of the row's pipe series (design/pipe_series.h), as chosen; "" is
+    // steel-form, the form's own list. Last, so that a row written as {label, inputs,
+    // ...} keeps its meaning.
+    std::string material;
 
     // The recorded result line differs from the recalculated one.
     bool changed() const { return recordedLine && *recordedLine != outcome.shown.line; }
@@ -111,9 +120,10 @@ struct CustomLimits {
 // then calc::pipeHydraulics runs on it. Never throws a CalcFailure: a run that does
 // not calculate has empty results and a status saying why. profileId names the
 // limits profile the status is judged against (an unknown id gives no status);
-// kCustomProfileId judges against `custom`, and gives no status without it.
-RowOutcome calculateRow(
-    const RowInputs& inputs, std::string_view profileId, const CustomLimits* custom = nullptr);
+// kCustomProfileId judges against `custom`, and gives no status without it;
+// material the row's pipe series, whose label names the diameter.
+RowOutcome calculateRow(const RowInputs& inputs, std::string_view profileId,
+    const CustomLimits* custom = nullptr, std::string_view material = {});
 
 // The circuit: the sums over the listed runs.
 struct Totals {
@@ -176,6 +186,7 @@ public:
     void replaceRow(std::size_t index, Row row);
     void setInputs(std::size_t index, RowInputs inputs);
     void setLabel(std::size_t index, std::string label);
+    void setMaterial(std::size_t index, std::string material);
     // Removes `count` rows from `first` and returns them, in order.
     std::vector<Row> removeRows(std::size_t first, std::size_t count);
     // Moves one row so that it ends up at index `to`.

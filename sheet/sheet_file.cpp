@@ -15,11 +15,14 @@ namespace {
 using Json = nlohmann::json;
 
 // The columns of a row, in the order the file writes them: the label, the inputs,
-// and the result line shown.
-constexpr std::size_t kColumnCount = 12;
+// the result line shown and the material. The material came after the first
+// version's columns: a reader of that version skips it as a column it does not know.
+constexpr std::size_t kColumnCount = 13;
 constexpr std::size_t kResultColumn = 11;
+constexpr std::size_t kMaterialColumn = 12;
 constexpr std::string_view kColumnNames[kColumnCount] = {"label", "supplyTemperature", "returnTemperature",
-    "load", "flow", "diameter", "density", "roughness", "length", "coefficient", "runCount", "result"};
+    "load", "flow", "diameter", "density", "roughness", "length", "coefficient", "runCount", "result",
+    "material"};
 
 constexpr std::string RowInputs::*kInputMembers[] = {&RowInputs::supplyTemperature,
     &RowInputs::returnTemperature, &RowInputs::load, &RowInputs::flow, &RowInputs::diameter,
@@ -286,6 +289,8 @@ void SheetReader::namedCell(ValueType type, std::string* text)
         row.label = std::move(*text);
     else if (column == static_cast<int>(kResultColumn))
         row.recordedLine = std::move(*text);
+    else if (column == static_cast<int>(kMaterialColumn))
+        row.material = std::move(*text);
     else
         row.inputs.*kInputMembers[column - 1] = std::move(*text);
 }
@@ -314,6 +319,8 @@ void SheetReader::fill(Row& row, std::vector<std::string>& cells) const
             row.label = std::move(cells[i]);
         else if (column == static_cast<int>(kResultColumn))
             row.recordedLine = std::move(cells[i]);
+        else if (column == static_cast<int>(kMaterialColumn))
+            row.material = std::move(cells[i]);
         else if (column > 0)
             row.inputs.*kInputMembers[column - 1] = std::move(cells[i]);
     }
@@ -521,6 +528,8 @@ std::string writeSheetJson(const Sheet& sheet)
         }
         out += ", ";
         appendString(out, row.outcome.shown.line);
+        out += ", ";
+        appendString(out, row.material);
         out += ']';
     }
     out += first ? "]\n}\n" : "\n  ]\n}\n";

@@ -20,10 +20,10 @@ namespace sheet {
 //                       "maxSpecificLoss": 300, "economicLow": 60},
 //     "report": {"project": "住宅楼", "part": "供暖", "designer": "", "checker": "", "date": "2026-12-13"},
 //     "columns": ["label", "supplyTemperature", "returnTemperature", "load", "flow", "diameter",
-//                 "density", "roughness", "length", "coefficient", "runCount", "result"],
+//                 "density", "roughness", "length", "coefficient", "runCount", "result", "material"],
 //     "rows": [
 //       ["1", "95", "70", "", "1000", "0.068", "983.25", "0.0002", "100", "1.5", "双",
-//        "V=0.08M/S   R=1.4Pa/M    P=0.42KPa"]
+//        "V=0.08M/S   R=1.4Pa/M    P=0.42KPa", "steel-form"]
 //     ]
 //   }
 //
@@ -33,7 +33,9 @@ namespace sheet {
 // calculation report's title block, written only when something was entered; a
 // reader that does not know it ignores it, and a key of it that is not a text is
 // ignored too. Every input is the text as typed; "result" is the result line the sheet showed when
-// it was saved ("" for a run that did not calculate), kept for comparison on opening.
+// it was saved ("" for a run that did not calculate), kept for comparison on opening; "material" the row's
+// pipe series ("" or left out: steel-form). The material came without a new version:
+// a reader of version 1 that does not know it ignores it.
 // "columns" names the cells of each row in order, so that the file says what it holds
 // without repeating the names on every row, which would more than double the bytes
 // to read. A row may also be an object that names its cells, as a person writing a

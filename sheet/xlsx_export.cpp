@@ -31,7 +31,7 @@ std::string fitted(std::string_view text)
 
 // Column widths in characters of the default font; a Chinese character counts two.
 constexpr double kWidths[kExportColumns.size()] = {
-    10, 13, 13, 10, 12, 17, 10, 10, 16, 15, 10, 13, 8, 11, 14, 15, 40};
+    10, 13, 13, 10, 12, 17, 10, 10, 16, 15, 10, 13, 8, 11, 14, 15, 40, 12};
 
 // The columns after the calculated flow, by their letter's place.
 constexpr lxw_col_t kLength = 10, kRunLoss = 15;
@@ -157,6 +157,7 @@ void Writer::write(const Sheet& sheet)
             worksheet_write_number(m_sheet, r, kRunLoss, result->runLoss, m_hundredths);
         }
         text(r, 16, row.outcome.statusZh);
+        text(r, 17, row.material);
         ++r;
     }
 

@@ -1,6 +1,7 @@
 #include "ui/help_dialog.h"
 
 #include "design/limits.h"
+#include "design/pipe_series.h"
 #include "design/pipe_sizes.h"
 
 #include <QDialogButtonBox>
@@ -56,6 +57,24 @@ QString profilesHtml()
     return html;
 }
 
+// Each pipe series with its standard, its sizes and its roughness, and where they
+// were taken from.
+QString materialsHtml()
+{
+    QString html;
+    for (const design::PipeSeries& s : design::builtinSeries()) {
+        QStringList sizes;
+        for (const design::SeriesSize& size : s.sizes)
+            sizes << qs(size.label);
+        html += QStringLiteral("<h4>%1（%2）</h4><ul>").arg(qs(s.nameZh), qs(s.id));
+        html += QStringLiteral("<li>规格：%1</li>").arg(qs(s.standard));
+        html += QStringLiteral("<li>%1</li>").arg(sizes.join(QStringLiteral("，")));
+        html +=
+            QStringLiteral("<li>粗糙度 %1 m：%2</li></ul>").arg(qs(s.roughnessText), qs(s.roughnessSource));
+    }
+    return html;
+}
+
 } // namespace
 
 QString HelpDialog::pageHtml()
@@ -65,6 +84,7 @@ QString HelpDialog::pageHtml()
         return QStringLiteral("<p>使用说明缺失。</p>");
     QString html = QString::fromUtf8(file.readAll());
     html.replace(QStringLiteral("<!--PROFILES-->"), profilesHtml());
+    html.replace(QStringLiteral("<!--MATERIALS-->"), materialsHtml());
     return html;
 }
 

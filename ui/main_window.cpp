@@ -93,6 +93,14 @@ MainWindow::MainWindow(QWidget* parent)
     addActions(m_sheetEditor->windowActions());
     connect(m_sheetEditor, &SheetEditor::titleChanged, this, &MainWindow::updateTitle);
     connect(m_sheetEditor, &SheetEditor::showRequested, this, [this] { showSheet(true); });
+    connect(m_sheetEditor, &SheetEditor::materialRecalled, this, [this](const QString& id) {
+        if (m_assistant) {
+            m_assistant->setMaterialId(id);
+        } else {
+            m_materialId = id;
+            m_sheetEditor->setNewRowMaterial(id.toStdString());
+        }
+    });
     if (auto* app = qobject_cast<Application*>(QCoreApplication::instance()))
         connect(app, &Application::terminationRequested, this, [this] { m_terminating = true; });
     createMenus();
@@ -101,6 +109,7 @@ MainWindow::MainWindow(QWidget* parent)
     // remembered one; whatever changes the sheet's (a choice in the assistant, an
     // undo, a file opened) is brought to the assistant.
     m_sheetEditor->setProfile(m_profileId.toStdString());
+    m_sheetEditor->setNewRowMaterial(m_materialId.toStdString());
     connect(m_sheetEditor->document(), &SheetDocument::profileChanged, this, [this] {
         const sheet::Sheet& sheet = m_sheetEditor->model()->sheet();
         const QString id = QString::fromStdString(sheet.profileId());
@@ -197,6 +206,7 @@ AssistantDock* MainWindow::ensureAssistant()
         }
     }
     m_assistant->setProfileId(m_profileId);
+    m_assistant->setMaterialId(m_materialId);
     m_assistant->hide();
     addDockWidget(m_area, m_assistant);
     if (m_floating) {
@@ -206,6 +216,11 @@ AssistantDock* MainWindow::ensureAssistant()
     restoreDockWidget(m_assistant);
     connect(m_assistant, &QDockWidget::visibilityChanged, this, &MainWindow::fitCorner);
     connect(m_assistant, &QDockWidget::topLevelChanged, this, &MainWindow::fitCorner);
+    // A row added to the sheet takes the material the assistant sizes in.
+    connect(m_assistant, &AssistantDock::materialChanged, this, [this] {
+        m_materialId = m_assistant->materialId();
+        m_sheetEditor->setNewRowMaterial(m_materialId.toStdString());
+    });
     // The sheet's custom values, where it has them, are the ones the assistant shows.
     if (const auto& custom = m_sheetEditor->model()->sheet().customLimits())
         m_assistant->setCustomProfile(custom->profile());
@@ -372,6 +387,7 @@ void MainWindow::restoreSettings()
         return value.isValid() ? value.toString() == QLatin1String("true") : fallback;
     };
     m_profileId = settings->value(kAssistantProfile).toString();
+    m_materialId = settings->value(kAssistantMaterial, kAssistantMaterialDefault).toString();
     m_area = dockArea(settings->value(kAssistantArea, int(kAssistantAreaDefault)).toInt());
     m_floating = flag(kAssistantFloating, kAssistantFloatingDefault);
     m_floatingGeometry = settings->value(kAssistantGeometry).toByteArray();
@@ -403,6 +419,7 @@ void MainWindow::saveSettings() const
         settings->setValue(kAssistantGeometry, m_assistant->saveGeometry());
         m_profileId.isEmpty() ? settings->remove(kAssistantProfile)
                               : settings->setValue(kAssistantProfile, m_profileId);
+        settings->setValue(kAssistantMaterial, m_assistant->materialId());
         const design::LimitsProfile& c = m_assistant->customProfile();
         settings->setValue(kAssistantCustom,
             QVariantList{

@@ -61,6 +61,7 @@ private:
     QAction* m_assistantAction = nullptr;
     // The assistant's remembered profile and place, kept until it is created.
     QString m_profileId;
+    QString m_materialId; // the assistant's pipe series; "" until one was remembered
     Qt::DockWidgetArea m_area = Qt::RightDockWidgetArea;
     bool m_floating = false;
     QByteArray m_floatingGeometry;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "design/pipe_series.h"
+
 #include <QSettings>
 #include <QString>
 
@@ -33,6 +35,11 @@ inline const QString kAssistantProfile = QStringLiteral("assistant/profile");
 // specific loss (Pa/m), economic lower bound (Pa/m, 0 for none)}; default: none,
 // which means the first built-in profile's values.
 inline const QString kAssistantCustom = QStringLiteral("assistant/custom");
+// The pipe series the assistant sizes in, and a new sheet row takes; an id this
+// version does not know reads as the default, the form's own steel list.
+inline const QString kAssistantMaterial = QStringLiteral("assistant/material");
+inline const QString kAssistantMaterialDefault =
+    QString::fromLatin1(design::kDefaultSeriesId.data(), qsizetype(design::kDefaultSeriesId.size()));
 
 // The calculation sheet's dock: shown; and the recently opened sheets, newest first.
 inline const QString kSheetOpen = QStringLiteral("sheet/open");

@@ -123,6 +123,8 @@ TEST_F(Recompute, WritesJsonForPrograms)
         const auto& row = document["rows"][i];
         const sheet::RowOutcome& outcome = m_sample.row(i).outcome;
         EXPECT_EQ(row["label"], m_sample.row(i).label);
+        EXPECT_EQ(row["material"], "steel-form");
+        EXPECT_EQ(row["nominalSize"], outcome.nominalSize);
         EXPECT_EQ(row["status"], outcome.statusEn);
         EXPECT_EQ(row["changed"], false);
         if (outcome.result) {

@@ -6,13 +6,17 @@
 
 namespace {
 
+// The status keeps its place one further on, and the material stays last.
+constexpr std::size_t kStatusIndex = 16;
+
 // The column placed after the typed flow in the exports.
 TEST(CalculatedFlow, FollowsTheFlowInTheExportColumns)
 {
     ASSERT_EQ(sheet::kExportColumns.size(), sheet::kCsvColumns.size() + 1);
     EXPECT_EQ(sheet::kExportColumns[sheet::kCalculatedFlowIndex - 1], "流量(kg/h)");
     EXPECT_EQ(sheet::kExportColumns[sheet::kCalculatedFlowIndex], "计算流量(kg/h)");
-    EXPECT_EQ(sheet::kExportColumns.back(), "状态");
+    EXPECT_EQ(sheet::kExportColumns[kStatusIndex], "状态");
+    EXPECT_EQ(sheet::kExportColumns.back(), "管材");
 }
 
 TEST(CalculatedFlow, IsTheFlowTheRowWasCalculatedWith)
@@ -42,7 +46,8 @@ TEST(CalculatedFlow, IsTheFlowTheRowWasCalculatedWith)
 }
 
 // A checker's CSV read back: the typed flow is the row's, whatever the calculated
-// flow beside it says, so a derived flow stays derived.
+// flow beside it says, so a derived flow stays derived; the material, one column
+// further on than in the sheet's own columns, is still found by its heading.
 TEST(CalculatedFlow, ReadersIgnoreIt)
 {
     sheet::Sheet s;
@@ -54,12 +59,15 @@ TEST(CalculatedFlow, ReadersIgnoreIt)
     typed.label = "b";
     typed.inputs.flow = "1000";
     s.appendRow(typed);
+    s.setMaterial(1, "ppr-s3.2");
     const sheet::ReadResult back = sheet::parseCsv(sheet::writeCsv(s), "back.csv");
     ASSERT_TRUE(back) << back.error().messageEn();
     ASSERT_EQ(back.sheet().size(), 2u);
     EXPECT_EQ(back.sheet().row(0).inputs.flow, "");
     EXPECT_EQ(back.sheet().row(0).inputs.load, "100");
     EXPECT_EQ(back.sheet().row(1).inputs.flow, "1000");
+    EXPECT_EQ(back.sheet().row(0).material, "");
+    EXPECT_EQ(back.sheet().row(1).material, "ppr-s3.2");
 
     // Edited by hand: only the calculated flow column holds a figure.
     const std::string edited = "编号,计算流量(kg/h),负荷(kW),流量(kg/h)\r\n"

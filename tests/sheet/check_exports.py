@@ -21,7 +21,7 @@ except ImportError:
 
 HEADER = ["编号", "供水温度(℃)", "回水温度(℃)", "负荷(kW)", "流量(kg/h)", "计算流量(kg/h)", "管径(m)", "公称直径",
           "介质密度(kg/m3)", "管道粗糙度(m)", "管长(m)", "局部阻力系数", "单双程", "流速(m/s)",
-          "比摩阻(Pa/m)", "压力损失(kPa)", "状态"]
+          "比摩阻(Pa/m)", "压力损失(kPa)", "状态", "管材"]
 
 LONG_LABEL = "".join("," if i % 100 == 99 else "管" for i in range(40000))
 
@@ -86,7 +86,8 @@ def check_csv(path):
     for i, (label, inputs, nominal, _, shown) in enumerate(ROWS):
         row = rows[i + 1]
         where = f"csv row {i + 1}"
-        check(len(row) == 17, f"{where}: {len(row)} fields")
+        check(len(row) == 18, f"{where}: {len(row)} fields")
+        check(row[17] == "", f"{where}: material {row[17]!r}")
         check(row[0] == label, f"{where}: label {row[0][:40]!r}")
         check(row[1:5] + row[6:7] + row[8:13] == inputs, f"{where}: inputs {row[1:5] + row[6:7] + row[8:13]}")
         check(row[5] == CALCULATED[i], f"{where}: calculated flow {row[5]!r}")
@@ -107,7 +108,7 @@ def check_xlsx(path):
     check(formulas.freeze_panes == "A2", f"xlsx: frozen at {formulas.freeze_panes}")
     check([c.value for c in formulas[1]] == HEADER, "xlsx: header")
     check(all(c.font.b for c in formulas[1]), "xlsx: header not bold")
-    widths = [formulas.column_dimensions[chr(ord("A") + i)].width for i in range(17)]
+    widths = [formulas.column_dimensions[chr(ord("A") + i)].width for i in range(18)]
     check(all(w and w >= 8 for w in widths) and widths[16] == max(widths), f"xlsx: widths {widths}")
     # Printed: A4 landscape, one page wide, the header row on every page, the sheet's
     # name (its ampersand doubled) and the page number in the footer.
@@ -126,7 +127,8 @@ def check_xlsx(path):
     for i, (label, inputs, nominal, results, _) in enumerate(ROWS):
         r = i + 2
         where = f"xlsx row {r}"
-        cells = [formulas.cell(r, c) for c in range(1, 18)]
+        cells = [formulas.cell(r, c) for c in range(1, 19)]
+        check(cells[17].value is None, f"{where}: material {cells[17].value!r}")
         expected_label = label[:32767] if label else None
         check(excel_text(cells[0].value) == expected_label and (not label or cells[0].data_type == "s"),
               f"{where}: label {str(cells[0].value)[:40]!r} ({cells[0].data_type})")

@@ -11,7 +11,7 @@ using sheet::ReadErrorKind;
 
 constexpr const char* kHeader =
     "编号,供水温度(℃),回水温度(℃),负荷(kW),流量(kg/h),计算流量(kg/h),管径(m),公称直径,介质密度(kg/m3),"
-    "管道粗糙度(m),管长(m),局部阻力系数,单双程,流速(m/s),比摩阻(Pa/m),压力损失(kPa),状态";
+    "管道粗糙度(m),管长(m),局部阻力系数,单双程,流速(m/s),比摩阻(Pa/m),压力损失(kPa),状态,管材";
 
 sheet::Row row(std::string label, std::string flow, std::string diameter, std::string length = "100")
 {
@@ -28,11 +28,12 @@ TEST(CsvWriter, WritesTheHeaderAndOneLineARow)
     sheet::Sheet s;
     s.appendRow(row("1", "1000", "0.068"));
     s.appendRow(row("2", "1000", "0"));
+    s.setMaterial(1, "pex-s5");
     const sheet::RowOutcome& failed = s.row(1).outcome;
     EXPECT_EQ(sheet::writeCsv(s),
         std::string("\xEF\xBB\xBF") + kHeader + "\r\n" +
-            "1,95,70,,1000,1000,0.068,DN65,983.25,0.0002,100,1.5,双,0.08,1.4,0.42,比摩阻偏小\r\n" +
-            "2,95,70,,1000,1000,0,,983.25,0.0002,100,1.5,双,,,," + failed.statusZh + "\r\n");
+            "1,95,70,,1000,1000,0.068,DN65,983.25,0.0002,100,1.5,双,0.08,1.4,0.42,比摩阻偏小,\r\n" +
+            "2,95,70,,1000,1000,0,,983.25,0.0002,100,1.5,双,,,," + failed.statusZh + ",pex-s5\r\n");
     EXPECT_EQ(failed.statusZh, "“管径(m)”为零，无法计算流速。");
 }
 
@@ -77,6 +78,48 @@ TEST(CsvReader, RoundTripKeepsLabelsAndInputsAsTyped)
         EXPECT_EQ(read.sheet().row(i).outcome.shown, written.row(i).outcome.shown);
         EXPECT_FALSE(read.sheet().row(i).recordedLine);
     }
+}
+
+// The 管材 column is read back by its heading wherever it stands; without it, or
+// empty, a row is steel-form. The label the series gives a diameter follows it.
+TEST(CsvReader, ReadsTheMaterialByItsHeading)
+{
+    const struct {
+        const char* name;
+        std::string csv;
+        std::vector<std::string> materials;
+        std::vector<std::string> nominal;
+    } cases[] = {
+        {"written-last", "编号,管径(m),流量(kg/h),管材\r\na,0.018,1000,ppr-s3.2\r\nb,0.068,1000,\r\n",
+            {"ppr-s3.2", ""}, {"dn25×3.5", "DN65"}},
+        {"first-and-heading-with-blanks", " 管材 ,管径(m),流量(kg/h)\r\npex-s5,0.0162,300\r\n", {"pex-s5"},
+            {"dn20×1.9"}},
+        {"missing-column-is-steel-form", "管径(m),流量(kg/h)\r\n0.018,1000\r\n", {""}, {""}},
+        {"short-line-leaves-it-empty", "管径(m),流量(kg/h),管材\r\n0.053,1000\r\n", {""}, {"DN50"}},
+        {"unknown-id-kept-as-written", "管径(m),流量(kg/h),管材\r\n0.053,1000,pvc-u\r\n", {"pvc-u"}, {""}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const sheet::ReadResult read = sheet::parseCsv(c.csv, "in.csv");
+        ASSERT_TRUE(read) << read.error().messageEn();
+        ASSERT_EQ(read.sheet().size(), c.materials.size());
+        for (std::size_t i = 0; i < c.materials.size(); ++i) {
+            EXPECT_EQ(read.sheet().row(i).material, c.materials[i]);
+            EXPECT_EQ(read.sheet().row(i).outcome.nominalSize, c.nominal[i]);
+        }
+    }
+
+    // Written and read back, the material of every row is as chosen.
+    sheet::Sheet s;
+    s.appendRow(row("1", "1000", "0.029"));
+    s.appendRow(row("2", "1000", "0.029"));
+    s.setMaterial(0, "ppr-s3.2");
+    const sheet::ReadResult read = sheet::parseCsv(sheet::writeCsv(s), "back.csv");
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read.sheet().row(0).material, "ppr-s3.2");
+    EXPECT_EQ(read.sheet().row(0).outcome.nominalSize, "dn40×5.5");
+    EXPECT_EQ(read.sheet().row(1).material, "");
+    EXPECT_EQ(read.sheet().row(1).outcome.nominalSize, "");
 }
 
 TEST(CsvReader, FindsColumnsByHeadingAndFillsTheMissingOnes)

@@ -36,6 +36,7 @@ void expectSameRows(const sheet::Sheet& read, const sheet::Sheet& written)
         EXPECT_EQ(read.row(i).label, written.row(i).label);
         EXPECT_EQ(read.row(i).inputs, written.row(i).inputs);
         EXPECT_EQ(read.row(i).outcome.shown, written.row(i).outcome.shown);
+        EXPECT_EQ(read.row(i).material, written.row(i).material);
     }
 }
 
@@ -126,22 +127,24 @@ TEST(SheetFile, WritesOneRowALineWithTheResultsShown)
     s.appendRow(row);
     row.label = "2";
     row.inputs.diameter = "0";
+    row.material = "copper";
     s.appendRow(row);
     EXPECT_EQ(sheet::writeSheetJson(s), R"({
   "format": "pipecalc-sheet",
   "version": 1,
   "profile": "indoor",
-  "columns": ["label", "supplyTemperature", "returnTemperature", "load", "flow", "diameter", "density", "roughness", "length", "coefficient", "runCount", "result"],
+  "columns": ["label", "supplyTemperature", "returnTemperature", "load", "flow", "diameter", "density", "roughness", "length", "coefficient", "runCount", "result", "material"],
   "rows": [
-    ["1", "95", "70", "", "1000", "0.068", "983.25", "0.0002", "100", "1.5", "双", "V=0.08M/S   R=1.4Pa/M    P=0.42KPa"],
-    ["2", "95", "70", "", "1000", "0", "983.25", "0.0002", "100", "1.5", "双", ""]
+    ["1", "95", "70", "", "1000", "0.068", "983.25", "0.0002", "100", "1.5", "双", "V=0.08M/S   R=1.4Pa/M    P=0.42KPa", ""],
+    ["2", "95", "70", "", "1000", "0", "983.25", "0.0002", "100", "1.5", "双", "", "copper"]
   ]
 }
 )");
     EXPECT_EQ(sheet::writeSheetJson(sheet::Sheet("network-main")),
         "{\n  \"format\": \"pipecalc-sheet\",\n  \"version\": 1,\n  \"profile\": \"network-main\",\n"
         "  \"columns\": [\"label\", \"supplyTemperature\", \"returnTemperature\", \"load\", \"flow\", "
-        "\"diameter\", \"density\", \"roughness\", \"length\", \"coefficient\", \"runCount\", \"result\"],\n"
+        "\"diameter\", \"density\", \"roughness\", \"length\", \"coefficient\", \"runCount\", \"result\", "
+        "\"material\"],\n"
         "  \"rows\": []\n}\n");
 }
 
@@ -164,6 +167,45 @@ TEST(SheetFile, FlagsRowsWhoseStoredResultsDiffer)
     EXPECT_FALSE(s.row(3).changed());
     EXPECT_FALSE(s.row(4).changed()); // it did not calculate then either
     EXPECT_EQ(s.changedRows(), 2u);
+}
+
+// The material is a column of its own: kept through a save, left out (a file of the
+// first version) as steel-form, named or listed in any order.
+TEST(SheetFile, KeepsEachRowsMaterial)
+{
+    const struct {
+        const char* name;
+        std::string json;
+        const char* material;
+        const char* nominal;
+    } rows[] = {
+        {"listed-column",
+            R"({"format": "pipecalc-sheet", "version": 1,
+                "columns": ["label", "flow", "diameter", "length", "result", "material"],
+                "rows": [["a", "1000", "0.0232", "0", "", "ppr-s3.2"]]})",
+            "ppr-s3.2", "dn32×4.4"},
+        {"first-version-file", sheetJson(R"(["a", "1000", "0.0232", "0", ""])"), "", ""},
+        {"named-cell",
+            R"({"format": "pipecalc-sheet", "version": 1,
+                "rows": [{"material": "pex-s5", "diameter": "0.0204", "flow": "300"}]})",
+            "pex-s5", "dn25×2.3"},
+        {"not-a-known-series",
+            R"({"format": "pipecalc-sheet", "version": 1,
+                "rows": [{"material": "pvc-u", "diameter": "0.0204", "flow": "300"}]})",
+            "pvc-u", ""},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        const sheet::ReadResult read = sheet::parseSheetJson(r.json, "x");
+        ASSERT_TRUE(read) << read.error().messageEn();
+        ASSERT_EQ(read.sheet().size(), 1u);
+        EXPECT_EQ(read.sheet().row(0).material, r.material);
+        EXPECT_EQ(read.sheet().row(0).outcome.nominalSize, r.nominal);
+        // Saved and read again, nothing changes.
+        const sheet::ReadResult again = sheet::parseSheetJson(sheet::writeSheetJson(read.sheet()), "y");
+        ASSERT_TRUE(again);
+        expectSameRows(again.sheet(), read.sheet());
+    }
 }
 
 TEST(SheetFile, IgnoresWhatItDoesNotKnowAndFillsMissingInputs)

@@ -20,7 +20,10 @@ RowInputs run(std::string flow, std::string diameter, std::string length = "100"
     return in;
 }
 
-sheet::Row row(std::string label, RowInputs inputs) { return {std::move(label), std::move(inputs), {}, {}}; }
+sheet::Row row(std::string label, RowInputs inputs)
+{
+    return {std::move(label), std::move(inputs), {}, {}, {}};
+}
 
 TEST(CalculateRow, ShowsWhatTheResultLineShows)
 {
@@ -140,6 +143,52 @@ TEST(CalculateRow, NamesTheListedSizeAndJudgesItAgainstTheProfile)
         EXPECT_EQ(outcome.statusZh, r.statusZh);
         EXPECT_EQ(outcome.statusEn, r.statusEn);
     }
+}
+
+// A row's material names its diameter with the series' label, and says so when
+// the series does not have it; the limits are the nearest steel size's, as in the
+// assistant.
+TEST(CalculateRow, NamesTheSizeInTheRowsMaterial)
+{
+    const struct {
+        const char* name;
+        const char* material;
+        const char* diameter;
+        const char* nominal;
+        const char* statusZh;
+        const char* statusEn;
+    } rows[] = {
+        {"steel-form-by-id", "steel-form", "0.027", "DN25", "比摩阻超限", "loss-over"},
+        {"empty-is-steel-form", "", "0.027", "DN25", "比摩阻超限", "loss-over"},
+        {"steel-form-typed-diameter-as-before", "", "0.0275", "", "比摩阻超限", "loss-over"},
+        {"plastic-size", "ppr-s3.2", "0.029", "dn40×5.5", "符合", "within"},
+        {"plastic-size-written-otherwise", "ppr-s3.2", ".029", "dn40×5.5", "符合", "within"},
+        {"not-a-size-of-the-series", "ppr-s3.2", "0.027", "", "比摩阻超限；管径不是“PP-R 管 S3.2”的规格",
+            "loss-over; not a size of ppr-s3.2"},
+        {"unknown-material", "pvc-u", "0.027", "", "比摩阻超限；未知管材 pvc-u",
+            "loss-over; unknown material pvc-u"},
+        {"failure-says-only-why", "ppr-s3.2", "0", "", "“管径(m)”为零，无法计算流速。", "diameter is zero"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        RowInputs in;
+        in.flow = "1000";
+        in.diameter = r.diameter;
+        const sheet::RowOutcome outcome = sheet::calculateRow(in, "indoor", nullptr, r.material);
+        EXPECT_EQ(outcome.nominalSize, r.nominal);
+        EXPECT_EQ(outcome.statusZh, r.statusZh);
+        EXPECT_EQ(outcome.statusEn, r.statusEn);
+    }
+
+    // Choosing another material recalculates the row.
+    sheet::Sheet s;
+    sheet::Row row;
+    row.inputs.flow = "1000";
+    row.inputs.diameter = "0.029";
+    s.appendRow(row);
+    EXPECT_EQ(s.row(0).outcome.nominalSize, "");
+    s.setMaterial(0, "ppr-s3.2");
+    EXPECT_EQ(s.row(0).outcome.nominalSize, "dn40×5.5");
 }
 
 // Replays the example of sheet.h.

@@ -56,6 +56,8 @@ private slots:
     void setFieldsEndsAsTypingDoes_data();
     void setFieldsEndsAsTypingDoes();
     void recalculateAppliesATypedRunCount();
+    void typeEndsAsTypingDoes_data();
+    void typeEndsAsTypingDoes();
 };
 
 void FormFieldsTest::setFieldsEndsAsTypingDoes_data()
@@ -119,6 +121,49 @@ void FormFieldsTest::recalculateAppliesATypedRunCount()
     QCOMPARE(writes.writes().size(), 1);
     QVERIFY(writes.writes().front() != doubled);
     QCOMPARE(form.fields().flow, QStringLiteral("3444.97607655502"));
+}
+
+void FormFieldsTest::typeEndsAsTypingDoes_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("text");
+    // A pipe series' inner diameter is mostly no entry of the list.
+    QTest::newRow("diameter-off-the-list") << "ComD"
+                                           << "0.0204";
+    QTest::newRow("roughness") << "textk"
+                               << "0.000007";
+}
+
+// typeDiameter and typeRoughness end where typing the text ends: one calculation,
+// the same result line, and the field's own undo takes the text back.
+void FormFieldsTest::typeEndsAsTypingDoes()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, text);
+    const bool diameter = field == QLatin1String("ComD");
+    const Typed run{"", "1000", "", "40", ""};
+    Form1 typedForm;
+    typeInto(typedForm, run);
+    if (diameter)
+        clearAndType(child<QComboBox>(&typedForm, "ComD"), text);
+    else
+        clearAndType(child<QLineEdit>(&typedForm, "textk"), text);
+
+    Form1 form;
+    typeInto(form, run);
+    QLineEdit* edit =
+        diameter ? child<QComboBox>(&form, "ComD")->lineEdit() : child<QLineEdit>(&form, "textk");
+    const QString before = edit->text();
+    WriteCounter writes(child<QLineEdit>(&form, "txtr"));
+    diameter ? form.typeDiameter(text) : form.typeRoughness(text);
+    // The result line is the counter's; its one write is compared instead.
+    Form1::Fields got = form.fields(), expected = typedForm.fields();
+    got.result = expected.result = QString();
+    QCOMPARE(got, expected);
+    QCOMPARE(writes.writes(), QStringList{typedForm.fields().result});
+    QCOMPARE(edit->cursorPosition(), 0);
+    edit->undo();
+    QCOMPARE(edit->text(), before);
 }
 
 QTEST_MAIN(FormFieldsTest)

@@ -4,6 +4,7 @@
 #include "calc/design_flow.h"
 #include "calc/failure_reason.h"
 #include "calc/number_text.h"
+#include "design/pipe_series.h"
 #include "design/sizing.h"
 #include "ui/assistant/sizing_model.h"
 #include "ui/form/form1.h"
@@ -173,6 +174,15 @@ void AssistantDock::buildContents()
     profileLabel->setBuddy(m_profileBox);
     profileRow->addWidget(profileLabel);
     profileRow->addWidget(m_profileBox, 1);
+    auto* materialLabel = new QLabel(QStringLiteral("管材："));
+    m_materialBox = new QComboBox;
+    m_materialBox->setObjectName(QStringLiteral("materialBox"));
+    for (const design::PipeSeries& series : design::builtinSeries())
+        m_materialBox->addItem(QString::fromStdString(series.nameZh), QString::fromStdString(series.id));
+    m_materialBox->setAccessibleName(QStringLiteral("管材"));
+    materialLabel->setBuddy(m_materialBox);
+    profileRow->addWidget(materialLabel);
+    profileRow->addWidget(m_materialBox, 1);
     layout->addLayout(profileRow);
 
     m_customBox = new QGroupBox(QStringLiteral("自定义限值"));
@@ -265,7 +275,9 @@ void AssistantDock::buildContents()
     m_table->verticalHeader()->setDefaultSectionSize(m_table->fontMetrics().height() + 6);
     m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     m_table->horizontalHeader()->setStretchLastSection(true);
-    const QString widest[SizingModel::ColumnCount] = {QStringLiteral("输入值"), QStringLiteral("000.00"),
+    // The longest label of the pipe series, "dn110×15.1", is wider than 输入值; the losses
+    // keep room for all their digits.
+    const QString widest[SizingModel::ColumnCount] = {QStringLiteral("dn110×15.1"), QStringLiteral("000.00"),
         QStringLiteral("000.00"), QStringLiteral("0000000.00"), QStringLiteral("0000000.00"),
         QStringLiteral("比摩阻偏小（推荐）")};
     for (int column = 0; column < SizingModel::ColumnCount; ++column) {
@@ -277,6 +289,21 @@ void AssistantDock::buildContents()
     m_table->setWordWrap(false);
     m_table->setMinimumHeight(m_table->verticalHeader()->defaultSectionSize() * 6);
     sizing->addWidget(m_table, 1);
+    auto* roughnessRow = new QHBoxLayout;
+    m_roughnessNote = new QLabel;
+    m_roughnessNote->setObjectName(QStringLiteral("roughnessNote"));
+    m_roughnessNote->setTextFormat(Qt::PlainText);
+    // One line as wide as the row leaves it: its height is fixed once, and its width
+    // follows the dock, never its text.
+    keepSize(m_roughnessNote, 1);
+    m_roughnessNote->setMinimumWidth(0);
+    m_roughnessNote->setMaximumWidth(QWIDGETSIZE_MAX);
+    m_roughnessNote->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    m_useRoughness = new QPushButton(QStringLiteral("填入管材粗糙度"));
+    m_useRoughness->setObjectName(QStringLiteral("useRoughnessButton"));
+    roughnessRow->addWidget(m_roughnessNote, 1);
+    roughnessRow->addWidget(m_useRoughness);
+    sizing->addLayout(roughnessRow);
     columns->addWidget(m_sizingBox, 1);
 
     m_waterBox = new QGroupBox(QStringLiteral("按实际水温"));
@@ -314,7 +341,12 @@ void AssistantDock::buildContents()
     for (QDoubleSpinBox* box :
         {m_customSmallVelocity, m_customLargeVelocity, m_customMaxLoss, m_customEconomicLow})
         connect(box, &QDoubleSpinBox::valueChanged, this, &AssistantDock::customEdited);
+    connect(m_materialBox, &QComboBox::currentIndexChanged, this, [this] {
+        refresh();
+        emit materialChanged();
+    });
     connect(m_table, &QAbstractItemView::activated, this, &AssistantDock::chooseRow);
+    connect(m_useRoughness, &QPushButton::clicked, this, &AssistantDock::writeRoughness);
     connect(m_useDensity, &QPushButton::clicked, this, &AssistantDock::writeDensity);
 }
 
@@ -366,6 +398,20 @@ void AssistantDock::setCustomProfile(const design::LimitsProfile& profile)
         showCustomEditor();
         refresh();
     }
+}
+
+QString AssistantDock::materialId() const { return m_materialBox->currentData().toString(); }
+
+void AssistantDock::setMaterialId(const QString& id)
+{
+    const int index = m_materialBox->findData(id);
+    m_materialBox->setCurrentIndex(index < 0 ? 0 : index);
+}
+
+const design::PipeSeries& AssistantDock::currentSeries() const
+{
+    const std::size_t index = std::size_t(std::max(0, m_materialBox->currentIndex()));
+    return design::builtinSeries().at(index);
 }
 
 const design::LimitsProfile& AssistantDock::currentProfile() const
@@ -421,7 +467,8 @@ void AssistantDock::refresh()
     const std::string t1 = utf8(f.supplyTemperature), t2 = utf8(f.returnTemperature);
     const calc::PipeFields fields{g, d, rho, k, len, zeta, runs};
 
-    design::SizingTable table = design::sizingTable(fields, currentProfile());
+    const design::PipeSeries& series = currentSeries();
+    design::SizingTable table = design::seriesSizingTable(fields, currentProfile(), series);
     QStringList messages;
     for (const design::SizingRow& row : table.rows)
         messages << (row.failure ? failureText(*row.failure, f) : QString());
@@ -431,6 +478,7 @@ void AssistantDock::refresh()
     m_sizingCaption->setText(
         (calc::IsBlankText(g) ? QStringLiteral("流量未填写") : QStringLiteral("流量 %1 kg/h").arg(flow)) +
         QStringLiteral("，按“%1”检查").arg(QString::fromStdString(currentProfile().nameZh)));
+    showRoughnessNote(fields);
 
     try {
         m_details = design::pipeDetails(fields, std::pair<std::string_view, std::string_view>{t1, t2});
@@ -535,7 +583,9 @@ void AssistantDock::showDetails(const design::PipeDetails& d)
 }
 
 // Chooses the row's diameter in the form exactly as the list does: the entry
-// becomes current (its text the edit text) and the box reports the choice once.
+// becomes current (its text the edit text) and the box reports the choice once. A
+// size of another series, not in the list, is typed into the box's edit instead,
+// as a user would type it.
 void AssistantDock::chooseRow(const QModelIndex& index)
 {
     if (!index.isValid() || !m_form)
@@ -543,7 +593,50 @@ void AssistantDock::chooseRow(const QModelIndex& index)
     const design::SizingRow& row = m_model->table().rows.at(std::size_t(index.row()));
     if (row.typed)
         return; // already the form's diameter
-    m_form->chooseDiameter(QString::fromStdString(row.diameter));
+    const QString diameter = QString::fromStdString(row.diameter);
+    // A series' size is mostly no entry of the form's list: it is typed in.
+    if (!m_form->chooseDiameter(diameter))
+        m_form->typeDiameter(diameter);
+}
+
+// One line when the form's roughness is not the material's, with what the run would
+// lose with the material's; nothing when they agree in value.
+void AssistantDock::showRoughnessNote(const calc::PipeFields& fields)
+{
+    const design::PipeSeries& series = currentSeries();
+    bool same = false;
+    try {
+        same = calc::ParseFieldNumber(fields.roughness) == series.roughness;
+    } catch (const calc::CalcFailure&) {
+        // Not a number: certainly not the material's.
+    }
+    m_useRoughness->setEnabled(!same);
+    if (same) {
+        m_roughnessNote->clear();
+        m_roughnessNote->setToolTip({});
+        return;
+    }
+    calc::PipeFields own = fields;
+    own.roughness = series.roughnessText;
+    QString text = QStringLiteral("粗糙度不是管材的 %1 m").arg(QString::fromStdString(series.roughnessText));
+    try {
+        const calc::PipeResult r = calc::pipeHydraulics(own);
+        text += QStringLiteral("，按管材：比摩阻 %1 Pa/m，压降 %2 kPa")
+                    .arg(fixed(r.specificLoss, 2), fixed(r.runLoss, 2));
+    } catch (const calc::CalcFailure&) {
+        // The run does not calculate with either roughness; the line says only the difference.
+    }
+    m_roughnessNote->setText(text);
+    // The whole line for a narrow dock, and where the material's roughness comes from.
+    m_roughnessNote->setToolTip(
+        text + QStringLiteral("。\n管材粗糙度出处：") + QString::fromStdString(series.roughnessSource));
+}
+
+// Writes the material's roughness as if typed, as the density button does.
+void AssistantDock::writeRoughness()
+{
+    if (m_form)
+        m_form->typeRoughness(QString::fromStdString(currentSeries().roughnessText));
 }
 
 // Writes the density as if typed: one change, which the field's undo can take back.

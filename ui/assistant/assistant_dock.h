@@ -3,6 +3,7 @@
 #include "calc/calc_failure.h"
 #include "design/limits.h"
 #include "design/pipe_details.h"
+#include "design/pipe_series.h"
 #include "ui/form/form1.h"
 
 #include <QDockWidget>
@@ -22,10 +23,11 @@ class QTableView;
 class SizingModel;
 
 // The design assistant beside the form: the pipe the form calculates in more
-// detail, a sizing table against a limits profile, and water at its real
-// temperature. It reads the form's texts through its typed interface and recomputes
-// from them after every change; it writes into the form only when asked:
-// a chosen table row, or the density at the mean temperature.
+// detail, a sizing table of a pipe series against a limits profile, and water at its
+// real temperature. It reads the form's texts through its typed interface and
+// recomputes from them after every change; it writes into the form only when asked:
+// a chosen table row, the material's roughness, or the density at the mean
+// temperature.
 class AssistantDock : public QDockWidget {
     Q_OBJECT
 
@@ -40,6 +42,9 @@ public:
     // Chooses a profile by id; an unknown id chooses the first (indoor).
     void setProfileId(const QString& id);
     const design::LimitsProfile& customProfile() const { return m_custom; }
+    // The chosen pipe series' id; an unknown id chooses steel-form.
+    QString materialId() const;
+    void setMaterialId(const QString& id);
     void setCustomProfile(const design::LimitsProfile& profile);
 
     // Recomputes now instead of after the current event (tests, and the first show).
@@ -53,6 +58,8 @@ public:
 signals:
     // The profile chosen, or the custom profile edited.
     void profileChanged();
+    // Another pipe series chosen.
+    void materialChanged();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -62,6 +69,9 @@ private:
     void watchForm();
     void scheduleRefresh();
     const design::LimitsProfile& currentProfile() const;
+    const design::PipeSeries& currentSeries() const;
+    void showRoughnessNote(const calc::PipeFields& fields);
+    void writeRoughness();
     void showCustomEditor();
     void customEdited();
     void chooseRow(const QModelIndex& index);
@@ -82,6 +92,7 @@ private:
     int m_lastRecommended = -1;
 
     QComboBox* m_profileBox = nullptr;
+    QComboBox* m_materialBox = nullptr;
     QGroupBox* m_customBox = nullptr;
     QDoubleSpinBox* m_customSmallVelocity = nullptr;
     QDoubleSpinBox* m_customLargeVelocity = nullptr;
@@ -101,6 +112,8 @@ private:
     QLabel* m_sizingCaption = nullptr;
     QTableView* m_table = nullptr;
     SizingModel* m_model = nullptr;
+    QLabel* m_roughnessNote = nullptr;
+    QPushButton* m_useRoughness = nullptr;
     QGroupBox* m_waterBox = nullptr;
     QLabel* m_meanTemperature = nullptr;
     QLabel* m_waterDensity = nullptr;

@@ -305,11 +305,26 @@ bool Form1::chooseDiameter(const QString& entry)
     return true;
 }
 
+void Form1::typeDiameter(const QString& text)
+{
+    QLineEdit* edit = ComD->lineEdit();
+    edit->selectAll();
+    edit->insert(text);
+    showFromStart(edit);
+}
+
 void Form1::typeDensity(const QString& text)
 {
     Textr->selectAll();
     Textr->insert(text);
     showFromStart(Textr);
+}
+
+void Form1::typeRoughness(const QString& text)
+{
+    textk->selectAll();
+    textk->insert(text);
+    showFromStart(textk);
 }
 
 void Form1::CalcFlow()

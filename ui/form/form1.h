@@ -15,7 +15,8 @@ class StaleMarks;
 //
 // Others (the sheet, the assistant) use the form only through the typed interface
 // below: its texts, whether the flow was typed, putting texts in as typing would,
-// and choosing a diameter or typing a density as the designer would.
+// and choosing or typing a diameter, typing a density or a roughness as the designer
+// would.
 class Form1 : public QWidget {
     Q_OBJECT
 
@@ -51,8 +52,13 @@ public:
     // Chooses a diameter of the list as the mouse would (one choice, one
     // calculation); false when the text is no entry of the list.
     bool chooseDiameter(const QString& entry);
-    // Replaces the density as typing it would: one change the field's undo takes back.
+    // Replaces the diameter box's text as typing it would, for a size that is no
+    // entry of the list (a pipe series' inner diameter): one change, one calculation.
+    void typeDiameter(const QString& text);
+    // Replace the density or the roughness as typing it would: one change the field's
+    // undo takes back.
     void typeDensity(const QString& text);
+    void typeRoughness(const QString& text);
 
 public slots:
     // Runs the flow calculation, or, with a typed flow, the hydraulics, on the texts

@@ -70,6 +70,18 @@ void SetLabelCommand::redo() { m_label = m_model->setSheetLabel(m_index, std::mo
 
 void SetLabelCommand::undo() { redo(); }
 
+SetMaterialCommand::SetMaterialCommand(SheetModel* model, std::size_t index, std::string material)
+    : QUndoCommand(QStringLiteral("修改第 %1 行的管材").arg(index + 1))
+    , m_model(model)
+    , m_index(index)
+    , m_material(std::move(material))
+{
+}
+
+void SetMaterialCommand::redo() { m_material = m_model->setSheetMaterial(m_index, std::move(m_material)); }
+
+void SetMaterialCommand::undo() { redo(); }
+
 SetProfileCommand::SetProfileCommand(SheetModel* model, SheetProfile from, SheetProfile to)
     : QUndoCommand(QStringLiteral("更改限值标准"))
     , m_model(model)

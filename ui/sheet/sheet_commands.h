@@ -68,6 +68,19 @@ private:
     std::string m_label;
 };
 
+// Chooses another pipe series for one row.
+class SetMaterialCommand : public QUndoCommand {
+public:
+    SetMaterialCommand(SheetModel* model, std::size_t index, std::string material);
+    void redo() override;
+    void undo() override;
+
+private:
+    SheetModel* m_model;
+    std::size_t m_index;
+    std::string m_material;
+};
+
 // Judges every row against another limits profile. Profiles chosen one after the
 // other merge into one command, which goes when it comes back to where it started.
 class SetProfileCommand : public QUndoCommand {

@@ -1,5 +1,6 @@
 #include "ui/sheet/sheet_dock.h"
 
+#include "ui/sheet/material_delegate.h"
 #include "ui/sheet/row_display.h"
 #include "ui/sheet/sheet_model.h"
 
@@ -39,6 +40,7 @@ SheetDock::SheetDock(SheetModel* model, const QList<QAction*>& contextActions, Q
     m_view->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
         QAbstractItemView::AnyKeyPressed);
     m_view->setAlternatingRowColors(true);
+    m_view->setItemDelegateForColumn(SheetModel::Material, new MaterialDelegate(m_view));
     m_view->setWordWrap(false);
     m_view->verticalHeader()->setDefaultSectionSize(m_view->fontMetrics().height() + 6);
     // Fixed widths: sizing columns to their contents would read every row.
@@ -47,7 +49,7 @@ SheetDock::SheetDock(SheetModel* model, const QList<QAction*>& contextActions, Q
     header->setSectionResizeMode(QHeaderView::Interactive);
     // Wide enough for the heading and a typical entry (in digits).
     const int digit = m_view->fontMetrics().horizontalAdvance(QLatin1Char('0'));
-    const int typical[SheetModel::ColumnCount] = {10, 4, 4, 6, 9, 7, 5, 6, 6, 6, 4, 2, 5, 9, 8, 12};
+    const int typical[SheetModel::ColumnCount] = {10, 4, 4, 6, 9, 7, 9, 6, 6, 6, 4, 2, 5, 9, 8, 12, 8};
     for (int c = 0; c < SheetModel::ColumnCount; ++c) {
         int heading = 0;
         for (const QString& line : model->headerData(c, Qt::Horizontal).toString().split(QLatin1Char('\n')))
@@ -86,7 +88,7 @@ SheetDock::SheetDock(SheetModel* model, const QList<QAction*>& contextActions, Q
     connect(model, &QAbstractItemModel::modelReset, this, &SheetDock::updateTotals);
     connect(model, &SheetModel::profileChanged, this, &SheetDock::updateProfile);
     connect(m_view, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
-        if (index.column() != SheetModel::Label)
+        if (index.column() != SheetModel::Label && index.column() != SheetModel::Material)
             emit rowActivated(std::size_t(m_proxy->mapToSource(index).row()));
     });
     updateTotals();

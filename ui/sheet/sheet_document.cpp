@@ -1,5 +1,6 @@
 #include "ui/sheet/sheet_document.h"
 
+#include "design/pipe_series.h"
 #include "sheet/sheet_file.h"
 #include "ui/sheet/sheet_commands.h"
 #include "ui/sheet/sheet_model.h"
@@ -16,6 +17,8 @@ SheetDocument::SheetDocument(QObject* parent)
 {
     connect(m_model, &SheetModel::labelEditRequested, this,
         [this](std::size_t row, const std::string& label) { setLabel(row, label); });
+    connect(m_model, &SheetModel::materialEditRequested, this,
+        [this](std::size_t row, const std::string& material) { setMaterial(row, material); });
     connect(m_model, &SheetModel::profileChanged, this, &SheetDocument::profileChanged);
     m_recoveryTimer.setSingleShot(true);
     m_recoveryTimer.setInterval(kRecoveryDelayMs);
@@ -73,6 +76,15 @@ void SheetDocument::setLabel(std::size_t index, std::string label)
 {
     if (index < sheet().size() && sheet().row(index).label != label)
         m_stack->push(new SetLabelCommand(m_model, index, std::move(label)));
+}
+
+void SheetDocument::setMaterial(std::size_t index, std::string material)
+{
+    if (index >= sheet().size())
+        return;
+    const design::PipeSeries* chosen = design::builtinSeriesOrDefault(material);
+    if (chosen && chosen != design::builtinSeriesOrDefault(sheet().row(index).material))
+        m_stack->push(new SetMaterialCommand(m_model, index, std::move(material)));
 }
 
 void SheetDocument::moveRow(std::size_t from, std::size_t to)

@@ -46,6 +46,9 @@ public:
     // False when the row already holds these inputs (nothing to undo then).
     bool replaceRow(std::size_t index, sheet::Row row);
     void setLabel(std::size_t index, std::string label);
+    // Another pipe series for one row; "" and steel-form are the same series, and an
+    // id this version does not know changes nothing.
+    void setMaterial(std::size_t index, std::string material);
     void moveRow(std::size_t from, std::size_t to);
     // Judges every row against another limits profile, or other custom values.
     // Choosing profiles one after the other is one edit, and choosing the sheet's own

@@ -197,6 +197,7 @@ void SheetEditor::addFromForm()
     const std::size_t at = model()->sheet().size();
     row.label = std::to_string(at + 1);
     row.inputs = formInputs();
+    row.material = m_newRowMaterial;
     m_document->insertRows(at, {std::move(row)}, QStringLiteral("添加管段"));
     emit showRequested();
     if (m_dock)
@@ -212,6 +213,7 @@ void SheetEditor::replaceFromForm()
         return;
     sheet::Row row;
     row.label = model()->sheet().row(*current).label;
+    row.material = model()->sheet().row(*current).material;
     row.inputs = formInputs();
     m_document->replaceRow(*current, std::move(row));
 }
@@ -228,7 +230,10 @@ void SheetEditor::recall(std::size_t index)
 {
     if (index >= model()->sheet().size())
         return;
-    const sheet::RowInputs& in = model()->sheet().row(index).inputs;
+    const sheet::Row& row = model()->sheet().row(index);
+    const sheet::RowInputs& in = row.inputs;
+    emit materialRecalled(
+        QString::fromStdString(row.material.empty() ? std::string(design::kDefaultSeriesId) : row.material));
     Form1::Fields f;
     f.supplyTemperature = qs(in.supplyTemperature);
     f.returnTemperature = qs(in.returnTemperature);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "design/pipe_series.h"
 #include "sheet/sheet.h"
 
 #include <QKeySequence>
@@ -79,6 +80,13 @@ public:
     void setReportInfo(const sheet::ReportInfo& info);
     // Asks for the title block in its dialog; false when the user cancelled it.
     bool editReportInfo();
+    // The pipe series a row added from the form takes (the assistant's choice); an id
+    // this version does not know gives steel-form.
+    void setNewRowMaterial(const std::string& material)
+    {
+        m_newRowMaterial =
+            design::builtinSeriesOrDefault(material) ? material : std::string(design::kDefaultSeriesId);
+    }
 
     // Each asks first when unsaved changes would be lost; false when the user
     // cancelled or the file was refused (with a message naming it; the sheet open
@@ -114,6 +122,8 @@ signals:
     void titleChanged();
     // The sheet should be shown (a row was added to it).
     void showRequested();
+    // A row was recalled into the form: the assistant sizes in its material.
+    void materialRecalled(const QString& materialId);
 
 private:
     QAction* makeAction(const QString& text, const char* name, const QKeySequence& shortcut = {});
@@ -133,6 +143,7 @@ private:
     QWidget* m_window;
     SheetDocument* m_document;
     QPointer<SheetDock> m_dock;
+    std::string m_newRowMaterial{design::kDefaultSeriesId};
 
     QList<QAction*> m_rowActions;
     QList<QAction*> m_windowActions;

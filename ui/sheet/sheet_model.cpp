@@ -3,6 +3,7 @@
 #include "calc/calc_failure.h"
 #include "calc/number_text.h"
 #include "design/limits.h"
+#include "design/pipe_series.h"
 #include "sheet/csv.h"
 #include "ui/sheet/row_display.h"
 
@@ -82,6 +83,13 @@ const std::string& inputText(const sheet::RowInputs& in, int column)
     }
 }
 
+QString materialName(const std::string& id)
+{
+    if (const design::PipeSeries* series = design::builtinSeriesOrDefault(id))
+        return qs(series->nameZh);
+    return qs(id);
+}
+
 QString statusText(const sheet::Row& row)
 {
     QString status = row_display::status(row).text;
@@ -125,6 +133,8 @@ QVariant SheetModel::data(const QModelIndex& index, int role) const
             return row_display::runLoss(row);
         case Status:
             return statusText(row);
+        case Material:
+            return role == Qt::EditRole ? qs(row.material) : materialName(row.material);
         case Flow:
             // A derived flow is shown to 0.01 kg/h, its tooltip the whole figure the
             // run was calculated with (the file keeps the text as typed).
@@ -146,6 +156,8 @@ QVariant SheetModel::data(const QModelIndex& index, int role) const
             return qs(column == NominalSize ? outcome.nominalSize : row.inputs.runCount);
         case Status:
             return statusText(row);
+        case Material:
+            return materialName(row.material);
         case Velocity:
             return outcome.result ? outcome.result->velocity : std::numeric_limits<double>::lowest();
         case SpecificLoss:
@@ -158,7 +170,7 @@ QVariant SheetModel::data(const QModelIndex& index, int role) const
             return sortNumber(inputText(row.inputs, column));
         }
     }
-    if (role == Qt::TextAlignmentRole && column != Label && column != Status)
+    if (role == Qt::TextAlignmentRole && column != Label && column != Status && column != Material)
         return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
     if (role == Qt::ForegroundRole && column == Status) {
         const row_display::StatusKind kind =
@@ -192,21 +204,34 @@ QVariant SheetModel::headerData(int section, Qt::Orientation orientation, int ro
 Qt::ItemFlags SheetModel::flags(const QModelIndex& index) const
 {
     Qt::ItemFlags f = QAbstractTableModel::flags(index);
-    if (index.isValid() && index.column() == Label)
+    if (index.isValid() && (index.column() == Label || index.column() == Material))
         f |= Qt::ItemIsEditable;
     return f;
 }
 
 bool SheetModel::setData(const QModelIndex& index, const QVariant& value, int role)
 {
-    if (role != Qt::EditRole || !index.isValid() || index.model() != this || index.column() != Label)
+    if (role != Qt::EditRole || !index.isValid() || index.model() != this)
         return false;
-    const std::string label = value.toString().toStdString();
+    const std::string text = value.toString().toStdString();
     const std::size_t row = std::size_t(index.row());
-    if (row >= m_sheet.size() || m_sheet.row(row).label == label)
+    if (row >= m_sheet.size())
         return false;
-    emit labelEditRequested(row, label);
-    return m_sheet.row(row).label == label;
+    if (index.column() == Label) {
+        if (m_sheet.row(row).label == text)
+            return false;
+        emit labelEditRequested(row, text);
+        return m_sheet.row(row).label == text;
+    }
+    if (index.column() == Material) {
+        // Only a series this version knows is chosen; "" and steel-form are the same.
+        const design::PipeSeries* chosen = design::builtinSeriesOrDefault(text);
+        if (!chosen || chosen == design::builtinSeriesOrDefault(m_sheet.row(row).material))
+            return false;
+        emit materialEditRequested(row, text);
+        return chosen == design::builtinSeriesOrDefault(m_sheet.row(row).material);
+    }
+    return false;
 }
 
 void SheetModel::replaceSheet(sheet::Sheet sheet)
@@ -257,6 +282,15 @@ std::string SheetModel::setSheetLabel(std::size_t index, std::string label)
     std::string old = m_sheet.row(index).label;
     m_sheet.setLabel(index, std::move(label));
     emit dataChanged(this->index(int(index), Label), this->index(int(index), Label));
+    emit sheetChanged();
+    return old;
+}
+
+std::string SheetModel::setSheetMaterial(std::size_t index, std::string material)
+{
+    std::string old = m_sheet.row(index).material;
+    m_sheet.setMaterial(index, std::move(material));
+    emit dataChanged(this->index(int(index), 0), this->index(int(index), ColumnCount - 1));
     emit sheetChanged();
     return old;
 }

@@ -16,16 +16,18 @@ class MoveRowCommand;
 class RemoveRowsCommand;
 class ReplaceRowCommand;
 class SetLabelCommand;
+class SetMaterialCommand;
 class SetProfileCommand;
 class SheetDocument;
 
 // The calculation sheet as a table: one row a pipe run, the columns of the sheet's
 // CSV (label, inputs as typed, nominal size, results as the result line shows them,
-// status). The model holds the rows and knows nothing of undo: its editing functions
-// are private, for the undo commands (ui/sheet/sheet_commands.h) that the document
-// (ui/sheet/sheet_document.h) pushes, so no edit can go around the undo stack. Only
-// the label is edited in the table itself: setData asks for that edit with
-// labelEditRequested, and the document pushes it. Nothing is recalculated when a
+// status, material). The model holds the rows and knows nothing of undo: its editing
+// functions are private, for the undo commands (ui/sheet/sheet_commands.h) that the
+// document (ui/sheet/sheet_document.h) pushes, so no edit can go around the undo
+// stack. Only the label and the material are edited in the table itself: setData asks
+// for those edits with labelEditRequested and materialEditRequested, and the document
+// pushes them. Nothing is recalculated when a
 // cell is painted: each row's outcome is computed once, when the row enters the sheet.
 // What the sheet is judged by: a profile's id and the custom profile's values
 // (kept whichever profile is chosen, so that choosing 自定义 again finds them).
@@ -56,6 +58,7 @@ public:
         SpecificLoss,
         RunLoss,
         Status,
+        Material, // the series' name shown, its id edited (ui/sheet/material_delegate.h)
         ColumnCount
     };
     // The role the view sorts by: inputs as the fields read them (a text that is no
@@ -85,6 +88,9 @@ signals:
     void profileChanged();
     // A label was edited in the table (a row of the sheet, not of a sorted view).
     void labelEditRequested(std::size_t row, const std::string& label);
+    // Another pipe series was chosen in the table for a row of the sheet: the id of a
+    // series this version knows, other than the row's own.
+    void materialEditRequested(std::size_t row, const std::string& material);
 
 private:
     friend class InsertRowsCommand;
@@ -92,6 +98,7 @@ private:
     friend class RemoveRowsCommand;
     friend class ReplaceRowCommand;
     friend class SetLabelCommand;
+    friend class SetMaterialCommand;
     friend class SetProfileCommand;
     friend class SetReportInfoCommand;
     friend class SheetDocument;
@@ -100,8 +107,9 @@ private:
     void replaceSheet(sheet::Sheet sheet);
     void insertSheetRows(std::size_t index, std::vector<sheet::Row> rows);
     std::vector<sheet::Row> removeSheetRows(std::size_t first, std::size_t count);
-    sheet::Row replaceSheetRow(std::size_t index, sheet::Row row);   // returns the old row
-    std::string setSheetLabel(std::size_t index, std::string label); // returns the old label
+    sheet::Row replaceSheetRow(std::size_t index, sheet::Row row);         // returns the old row
+    std::string setSheetLabel(std::size_t index, std::string label);       // returns the old label
+    std::string setSheetMaterial(std::size_t index, std::string material); // returns the old id
     void moveSheetRow(std::size_t from, std::size_t to);
     void setSheetProfile(const SheetProfile& profile);
     sheet::ReportInfo setSheetReportInfo(sheet::ReportInfo info); // returns the old one

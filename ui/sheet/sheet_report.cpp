@@ -1,6 +1,7 @@
 #include "ui/sheet/sheet_report.h"
 
 #include "design/limits.h"
+#include "design/pipe_series.h"
 #include "design/pipe_sizes.h"
 #include "sheet/csv.h"
 #include "sheet/file_io.h"
@@ -25,6 +26,14 @@ namespace {
 
 QString qs(const std::string& text) { return QString::fromStdString(text); }
 QString qs(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
+
+// The Chinese name of a row's pipe series; an id this version does not know as it is.
+QString materialName(const std::string& id)
+{
+    if (const design::PipeSeries* series = design::builtinSeriesOrDefault(id))
+        return qs(series->nameZh);
+    return qs(id);
+}
 
 QString number(double value, int decimals) { return QString::number(value, 'f', decimals); }
 
@@ -81,14 +90,23 @@ std::array<QString, sheet::kCsvColumns.size()> rowCells(const sheet::Row& row)
     return {qs(row.label), qs(in.supplyTemperature), qs(in.returnTemperature), qs(in.load),
         row_display::flow(row), qs(in.diameter), qs(row.outcome.nominalSize), qs(in.density),
         qs(in.roughness), qs(in.length), qs(in.coefficient), qs(in.runCount), row_display::velocity(row),
-        row_display::specificLoss(row), row_display::runLoss(row), row_display::status(row).text};
+        row_display::specificLoss(row), row_display::runLoss(row), row_display::status(row).text,
+        materialName(row.material)};
 }
 
-constexpr std::size_t kStatusColumn = sheet::kCsvColumns.size() - 1;
+constexpr std::size_t kStatusColumn = 15;
+constexpr std::size_t kMaterialColumn = 16;
+static_assert(sheet::kCsvColumns[kStatusColumn] == "状态" && sheet::kCsvColumns[kMaterialColumn] == "管材");
+
+// The columns whose texts wrap within the cell: the label, the status and the material.
+constexpr bool wraps(std::size_t column)
+{
+    return column == 0 || column == kStatusColumn || column == kMaterialColumn;
+}
 
 int cellAlignment(std::size_t column)
 {
-    if (column == 0 || column == kStatusColumn)
+    if (wraps(column))
         return Qt::AlignLeft | Qt::AlignVCenter;
     if (column == 6 || column == 11) // 公称直径, 单双程
         return Qt::AlignHCenter | Qt::AlignVCenter;
@@ -223,20 +241,27 @@ void runsTable(Pages& pages, const Context& context)
         for (std::size_t c = 0; c < kColumns; ++c) {
             const auto [name, unit] = headingLines(sheet::kCsvColumns[c]);
             qreal w = std::max(metrics.horizontalAdvance(name), metrics.horizontalAdvance(unit));
-            if (c != kStatusColumn && c != 0) {
+            if (!wraps(c)) {
                 for (const auto& row : cells)
                     w = std::max(w, metrics.horizontalAdvance(row[c]));
             }
             widths[c] = w + 2 * pad;
         }
-        // The label as wide as the longest, within a sixth of the page; a longer one wraps.
-        qreal label = metrics.horizontalAdvance(QStringLiteral("0000 支管甲"));
-        for (const auto& row : cells)
-            label = std::max(label, metrics.horizontalAdvance(row[0]));
-        widths[0] = std::max(widths[0], std::min(label + 2 * pad, pages.width() / 6));
+        // The label as wide as the longest, within a sixth of the page, and the material
+        // within a tenth; a longer one wraps.
+        const auto fitted = [&](std::size_t c, const QString& least, qreal most) {
+            qreal w = metrics.horizontalAdvance(least);
+            for (const auto& row : cells)
+                w = std::max(w, metrics.horizontalAdvance(row[c]));
+            widths[c] = std::max(widths[c], std::min(w + 2 * pad, most));
+        };
+        fitted(0, QStringLiteral("0000 支管甲"), pages.width() / 6);
+        fitted(kMaterialColumn, QStringLiteral("PP-R 管 S3.2"), pages.width() / 10);
         qreal used = 0;
-        for (std::size_t c = 0; c + 1 < kColumns; ++c)
-            used += widths[c];
+        for (std::size_t c = 0; c < kColumns; ++c) {
+            if (c != kStatusColumn)
+                used += widths[c];
+        }
         widths[kStatusColumn] = pages.width() - used;
         if (widths[kStatusColumn] >=
             metrics.horizontalAdvance(QStringLiteral("比摩阻偏小（建议）；管长为 0")))
@@ -267,7 +292,7 @@ void runsTable(Pages& pages, const Context& context)
     pages.setHeading(std::move(heading));
     for (const auto& row : cells) {
         qreal height = metrics.height();
-        for (std::size_t c : {std::size_t(0), kStatusColumn}) {
+        for (std::size_t c : {std::size_t(0), kStatusColumn, kMaterialColumn}) {
             const QRectF bounds = metrics.boundingRect(
                 QRectF(0, 0, widths[c] - 2 * pad, 1e6), kFlags | cellAlignment(c), row[c]);
             height = std::max(height, bounds.height());
