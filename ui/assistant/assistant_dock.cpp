@@ -289,19 +289,27 @@ void AssistantDock::buildContents()
     m_table->setWordWrap(false);
     m_table->setMinimumHeight(m_table->verticalHeader()->defaultSectionSize() * 6);
     sizing->addWidget(m_table, 1);
-    auto* roughnessRow = new QHBoxLayout;
     m_roughnessNote = new QLabel;
     m_roughnessNote->setObjectName(QStringLiteral("roughnessNote"));
     m_roughnessNote->setTextFormat(Qt::PlainText);
-    // One line as wide as the row leaves it: its height is fixed once, and its width
-    // follows the dock, never its text.
-    keepSize(m_roughnessNote, 1);
-    m_roughnessNote->setMinimumWidth(0);
-    m_roughnessNote->setMaximumWidth(QWIDGETSIZE_MAX);
-    m_roughnessNote->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    m_roughnessNote->setWordWrap(true);
+    // Wrapped within the column, as tall as the longest note needs where the column is
+    // narrowest (its caption's width): its height is fixed once, so a new note never
+    // moves the table, and every word of it is in view.
+    const int narrowest = figureWidth(m_roughnessNote);
+    m_roughnessNote->setMinimumWidth(narrowest);
+    m_roughnessNote->setFixedHeight(
+        m_roughnessNote->fontMetrics()
+            .boundingRect(QRect(0, 0, narrowest - 2, 100000), Qt::TextWordWrap,
+                QStringLiteral(
+                    "粗糙度不是管材的 0.00015 m，按管材：比摩阻 27563908.99 Pa/m，压降 9999999.99 kPa"))
+            .height() +
+        2);
+    sizing->addWidget(m_roughnessNote);
     m_useRoughness = new QPushButton(QStringLiteral("填入管材粗糙度"));
     m_useRoughness->setObjectName(QStringLiteral("useRoughnessButton"));
-    roughnessRow->addWidget(m_roughnessNote, 1);
+    auto* roughnessRow = new QHBoxLayout;
+    roughnessRow->addStretch();
     roughnessRow->addWidget(m_useRoughness);
     sizing->addLayout(roughnessRow);
     columns->addWidget(m_sizingBox, 1);

@@ -1,5 +1,6 @@
 #include "ui/sheet/sheet_dock.h"
 
+#include "design/pipe_series.h"
 #include "ui/sheet/material_delegate.h"
 #include "ui/sheet/row_display.h"
 #include "ui/sheet/sheet_model.h"
@@ -56,6 +57,22 @@ SheetDock::SheetDock(SheetModel* model, const QList<QAction*>& contextActions, Q
             heading = std::max(heading, header->fontMetrics().horizontalAdvance(line));
         header->resizeSection(c, std::max(heading + 12, typical[c] * digit + 10));
     }
+    // The status whole for an advice with the longest note a calculated run adds (a run
+    // of length 0, a diameter its series does not have), and the material whole for
+    // the longest series' name.
+    const QFontMetrics metrics = m_view->fontMetrics();
+    int status = std::max(header->sectionSize(SheetModel::Status),
+        metrics.horizontalAdvance(QStringLiteral("比摩阻偏小（建议）；管长为 0（建议核对）")) + 12);
+    int material = header->sectionSize(SheetModel::Material);
+    for (const design::PipeSeries& series : design::builtinSeries()) {
+        const QString name = QString::fromStdString(series.nameZh);
+        status = std::max(status,
+            metrics.horizontalAdvance(QStringLiteral("比摩阻偏小（建议）；管径不是“%1”的规格").arg(name)) +
+                12);
+        material = std::max(material, metrics.horizontalAdvance(name) + 12);
+    }
+    header->resizeSection(SheetModel::Status, status);
+    header->resizeSection(SheetModel::Material, material);
     header->setStretchLastSection(true);
     m_view->setContextMenuPolicy(Qt::ActionsContextMenu);
     m_view->addActions(contextActions);
