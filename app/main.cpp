@@ -5,11 +5,13 @@
 #include "ui/sheet/sheet_editor.h"
 
 #include <QCommandLineParser>
+#include <QLocale>
 
 int main(int argc, char** argv)
 {
     Application app(argc, argv);
     app.quitOnTerminationSignals();
+    app.loadQtTranslations(QLocale::system());
     appearance::mapFontFamilies();
 
     QCommandLineParser parser;

@@ -6,8 +6,9 @@
 #   scripts/install-deps.sh build test ...   and what the tests need
 #
 # Purposes:
-#   build    compiler, CMake, Ninja, Qt, the fonts of the window's captions, and the
-#            JSON and Excel libraries the sheet's files go through
+#   build    compiler, CMake, Ninja, Qt and its own dialogs' Chinese translations, the
+#            fonts of the window's captions, and the JSON and Excel libraries the
+#            sheet's files go through
 #   test     GoogleTest, Google Benchmark, the X server and tools the window tests
 #            drive it with, and clang-format for the format check
 #   package  what building and checking the Debian package needs
@@ -16,6 +17,7 @@
 set -euo pipefail
 
 build=(cmake g++ ninja-build pkg-config qt6-base-dev fonts-arphic-ukai fonts-wqy-microhei fonts-liberation
+    qt6-translations-l10n # the file, print and message dialogs in Chinese
     nlohmann-json3-dev libxlsxwriter-dev)
 test=(libgtest-dev libbenchmark-dev xvfb xauth x11-utils xdotool xclip imagemagick libx11-dev time
     clang-format-14

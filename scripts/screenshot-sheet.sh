@@ -17,7 +17,7 @@ for tool in Xvfb xdotool import pdftoppm; do
 done
 
 . scripts/xvfb.sh
-start_screen 1600x1200x24
+start_screen 1366x768x24
 
 row() {
     printf '["%s", "%s", "%s", "%s", "%s", "%s"]' "$@"
@@ -45,12 +45,14 @@ export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data"
 app=$!
 pids+=("$app")
 window=$(xdotool search --sync --onlyvisible --pid "$app" | head -n1)
+# A common office screen, filled as a maximized window would fill it.
+xdotool windowsize --sync "$window" 1366 768
 xdotool windowfocus --sync "$window"
 xdotool key ctrl+d
 sleep 0.5
-# The first run back into the form: a double click on its load, in the sheet's first row.
-height=$(xdotool getwindowgeometry --shell "$window" | sed -n 's/^HEIGHT=//p')
-xdotool mousemove --window "$window" 260 $((height - 184)) click --repeat 2 --delay 80 1
+# The first run back into the form: a double click on its load, in the sheet's first
+# row (below the row of the form and the assistant, the sheet's title and heading).
+xdotool mousemove --window "$window" 260 553 click --repeat 2 --delay 80 1
 sleep 0.5
 window=$(xdotool search --sync --onlyvisible --pid "$app" | head -n1)
 mkdir -p "$out"
@@ -60,6 +62,14 @@ echo "wrote $out/sheet.png"
 # The PDF report beside the sheet: the export dialog offers that name.
 # 文件 > 导出 > PDF 计算书, by the menus' access keys.
 xdotool key --delay 200 alt+f e p
+# The report's title block is asked for first, once per sheet.
+info=$(xdotool search --sync --onlyvisible --name '^计算书信息' | head -n1)
+xdotool windowfocus --sync "$info"
+sleep 0.3
+xdotool type --delay 40 "住宅楼供暖工程"
+xdotool key Tab
+xdotool type --delay 40 "一号楼"
+xdotool key Return
 dialog=$(xdotool search --sync --onlyvisible --name '^导出' | head -n1)
 # No window manager: the dialog gets the keyboard by hand too.
 xdotool windowfocus --sync "$dialog"

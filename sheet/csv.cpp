@@ -1,5 +1,7 @@
 #include "sheet/csv.h"
 
+#include "calc/calc_failure.h"
+#include "calc/number_text.h"
 #include "sheet/file_io.h"
 
 #include <algorithm>
@@ -216,23 +218,38 @@ std::optional<std::size_t> invalidUtf8At(std::string_view text)
     return std::nullopt;
 }
 
+std::string calculatedFlow(const Row& row)
+{
+    const std::string& flow = row.outcome.flow;
+    try {
+        calc::ParseFieldNumber(flow);
+    } catch (const calc::CalcFailure&) {
+        return {};
+    }
+    // Blanks around a typed flow are the field's, not the number's.
+    const std::size_t first = flow.find_first_not_of(" \t");
+    const std::size_t last = flow.find_last_not_of(" \t");
+    return flow.substr(first, last - first + 1);
+}
+
 std::string writeCsv(const Sheet& sheet)
 {
     std::string out(kByteOrderMark);
-    out.reserve(256 + sheet.size() * 160);
-    for (std::size_t c = 0; c < kCsvColumns.size(); ++c) {
+    out.reserve(256 + sheet.size() * 180);
+    for (std::size_t c = 0; c < kExportColumns.size(); ++c) {
         if (c > 0)
             out += ',';
-        out += kCsvColumns[c];
+        out += kExportColumns[c];
     }
     out += "\r\n";
     for (const Row& row : sheet.rows()) {
         const RowInputs& in = row.inputs;
         const RowOutcome& outcome = row.outcome;
+        const std::string flow = calculatedFlow(row);
         for (const std::string_view field :
             {std::string_view(row.label), std::string_view(in.supplyTemperature),
                 std::string_view(in.returnTemperature), std::string_view(in.load), std::string_view(in.flow),
-                std::string_view(in.diameter), std::string_view(outcome.nominalSize),
+                std::string_view(flow), std::string_view(in.diameter), std::string_view(outcome.nominalSize),
                 std::string_view(in.density), std::string_view(in.roughness), std::string_view(in.length),
                 std::string_view(in.coefficient), std::string_view(in.runCount),
                 std::string_view(outcome.shown.velocity), std::string_view(outcome.shown.specificLoss),

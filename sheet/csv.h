@@ -32,24 +32,43 @@ inline constexpr std::array<std::string_view, 17> kCsvColumns = {
     "管材",
 };
 
+// The columns the exports (CSV and workbook) write: the sheet's columns with, after
+// 流量(kg/h) as typed, the flow each row was calculated with as a number (the typed
+// flow, or the one derived from the load; empty where there is none). Readers find
+// their columns by kCsvColumns and ignore this one.
+inline constexpr std::string_view kCalculatedFlowColumn = "计算流量(kg/h)";
+inline constexpr std::size_t kCalculatedFlowIndex = 5;
+inline constexpr std::array<std::string_view, kCsvColumns.size() + 1> kExportColumns = [] {
+    std::array<std::string_view, kCsvColumns.size() + 1> columns{};
+    for (std::size_t c = 0, e = 0; c < kCsvColumns.size(); ++c) {
+        if (e == kCalculatedFlowIndex)
+            columns[e++] = kCalculatedFlowColumn;
+        columns[e++] = kCsvColumns[c];
+    }
+    return columns;
+}();
+
+// The flow a row was calculated with, as a number's text ("2066.98564593301"), or ""
+// where the row has none that is a number.
+std::string calculatedFlow(const Row& row);
+
 // The sheet as CSV: UTF-8 with a byte-order mark (so that spreadsheet programs take
 // it as UTF-8), commas, CRLF line ends, fields quoted as RFC 4180 says (a field with
 // a comma, a quote, a line break, or a blank at either end, is quoted and its quotes
-// doubled). The header row is kCsvColumns; then one line a row: the label and inputs
-// as typed, the nominal size, the results as the result line shows them (empty for
-// a row that does not calculate), the status (why it does not calculate, or how it
-// stands against the profile) and the material (the series id as chosen, "" for
-// steel-form).
+// doubled). The header row is kExportColumns; then one line a row: the label and
+// inputs as typed (the calculated flow after the flow), the nominal size, the results as the result line
+// shows them (empty for a row that does not calculate), the status (why it does not calculate, or how it
+// stands against the profile) and the material (the series id as chosen, "" for steel-form).
 //
 //   a row {"1", 95, 70, "", "1000", "0.068", ...} ->
-//   1,95,70,,1000,0.068,DN65,983.25,0.0002,100,1.5,双,0.08,1.4,0.42,<status>,
+//   1,95,70,,1000,1000,0.068,DN65,983.25,0.0002,100,1.5,双,0.08,1.4,0.42,<status>,
 std::string writeCsv(const Sheet& sheet);
 
 // Reads rows from CSV as writeCsv writes it, or as a spreadsheet program saves it:
 // a byte-order mark is skipped, CRLF, LF and CR line ends are accepted, and the
 // columns are found by their heading in the first line (in any order; blanks around
-// a heading and full-width brackets are allowed). The result columns, 公称直径 and
-// unknown columns are ignored, and lines whose fields are all empty are skipped. A
+// a heading and full-width brackets are allowed). The result columns, 公称直径,
+// 计算流量 and unknown columns are ignored, and lines whose fields are all empty are skipped. A
 // missing input column takes a new row's text (RowInputs: the flow empty, so it is
 // derived; density 983.25, ...; a missing 管材 is steel-form); a line with fewer
 // fields than the heading has empty

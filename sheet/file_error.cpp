@@ -1,5 +1,6 @@
 #include "sheet/file_error.h"
 
+#include <cerrno>
 #include <string_view>
 
 namespace sheet {
@@ -71,6 +72,35 @@ std::string fieldZh(std::string_view key)
 
 } // namespace
 
+std::string systemReasonZh(int systemError, std::string_view systemMessage)
+{
+    std::string_view reason;
+    switch (systemError) {
+    case EACCES:
+    case EPERM:
+        reason = "没有权限";
+        break;
+    case ENOSPC:
+#ifdef EDQUOT
+    case EDQUOT:
+#endif
+        reason = "磁盘空间不足";
+        break;
+    case ENOENT:
+    case ENOTDIR:
+        reason = "文件或文件夹不存在";
+        break;
+    case EROFS:
+        reason = "存储位置为只读";
+        break;
+    default:
+        return std::string(systemMessage);
+    }
+    if (systemMessage.empty())
+        return std::string(reason);
+    return std::string(reason) + "（" + std::string(systemMessage) + "）";
+}
+
 std::string ReadError::messageEn() const
 {
     const std::string n = std::to_string(number);
@@ -123,7 +153,7 @@ std::string ReadError::messageZh() const
     case ReadErrorKind::NotAFile:
         return "“" + file + "”不是文件。";
     case ReadErrorKind::CannotRead:
-        return "无法读取" + name + "：" + systemMessage;
+        return "无法读取" + name + "：" + systemReasonZh(systemError, systemMessage);
     case ReadErrorKind::TooLarge:
         return name + "过大（" + n + " 字节），计算表文件不能超过 16 MiB。";
     case ReadErrorKind::TooManyRows:
@@ -154,6 +184,9 @@ std::string ReadError::messageZh() const
 
 std::string WriteError::messageEn() const { return file + ": cannot save: " + systemMessage; }
 
-std::string WriteError::messageZh() const { return "无法保存文件“" + file + "”：" + systemMessage; }
+std::string WriteError::messageZh() const
+{
+    return "无法保存文件“" + file + "”：" + systemReasonZh(systemError, systemMessage);
+}
 
 } // namespace sheet

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <variant>
 
@@ -57,6 +58,7 @@ struct ReadError {
     std::string expected;      // WrongType: the type expected ("text", "object", ...)
     std::uintmax_t number = 0; // see the kinds
     std::string systemMessage; // CannotRead: the system's words (English)
+    int systemError = 0;       // CannotRead: the errno value behind systemMessage; 0 when unknown
 
     // "plan.pipecalc: row 3: "flow" is a number, expected a text"
     std::string messageEn() const;
@@ -68,10 +70,20 @@ struct ReadError {
 struct WriteError {
     std::string file;
     std::string systemMessage; // the system's or the writer library's words (English)
+    int systemError = 0;       // the errno value behind systemMessage; 0 when unknown
 
     std::string messageEn() const; // "plan.pipecalc: cannot save: No space left on device"
-    std::string messageZh() const; // "无法保存文件“plan.pipecalc”：No space left on device"
+    // "无法保存文件“plan.pipecalc”：磁盘空间不足（No space left on device）"
+    std::string messageZh() const;
 };
+
+// The system's reason for a failed read or write, worded for a Chinese message: the
+// common causes in Chinese with the system's own words after them, any other cause
+// in the system's words alone.
+//   (ENOSPC, "No space left on device") -> "磁盘空间不足（No space left on device）"
+//   (EACCES, "Permission denied")       -> "没有权限（Permission denied）"
+//   (0, "cannot start the workbook")    -> "cannot start the workbook"
+std::string systemReasonZh(int systemError, std::string_view systemMessage);
 
 // A whole sheet, or why there is none. Never half a document.
 class ReadResult {

@@ -18,10 +18,30 @@ namespace sheet {
 
 namespace {
 
+// The system's words for errno, or the fallback where errno says nothing.
 std::string lastSystemMessage(std::string_view fallback)
 {
     const int error = errno;
     return error != 0 ? std::generic_category().message(error) : std::string(fallback);
+}
+
+// The same failure as a write error, with errno kept for the Chinese wording.
+WriteError lastWriteError(const fs::path& path, std::string_view fallback)
+{
+    const int error = errno;
+    return WriteError{pathText(path), lastSystemMessage(fallback), error};
+}
+
+// An error code of the file system functions as an errno value, 0 when it is none:
+// on POSIX the system's codes are errno's, on Windows they are the system's own.
+int errnoOf(const std::error_code& ec)
+{
+#if defined(_WIN32)
+    return ec.category() == std::generic_category() ? ec.value() : 0;
+#else
+    return ec.category() == std::generic_category() || ec.category() == std::system_category() ? ec.value()
+                                                                                               : 0;
+#endif
 }
 
 std::string randomSuffix()
@@ -58,6 +78,7 @@ std::optional<ReadError> readFileBytes(const fs::path& path, std::string& bytes,
     if (ec) {
         error.kind = ReadErrorKind::CannotRead;
         error.systemMessage = ec.message();
+        error.systemError = errnoOf(ec);
         return error;
     }
     if (status.type() != fs::file_type::regular) {
@@ -68,6 +89,7 @@ std::optional<ReadError> readFileBytes(const fs::path& path, std::string& bytes,
     if (ec) {
         error.kind = ReadErrorKind::CannotRead;
         error.systemMessage = ec.message();
+        error.systemError = errnoOf(ec);
         return error;
     }
     if (size > maxBytes) {
@@ -80,6 +102,7 @@ std::optional<ReadError> readFileBytes(const fs::path& path, std::string& bytes,
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         error.kind = ReadErrorKind::CannotRead;
+        error.systemError = errno;
         error.systemMessage = lastSystemMessage("cannot open the file");
         return error;
     }
@@ -101,6 +124,7 @@ std::optional<ReadError> readFileBytes(const fs::path& path, std::string& bytes,
     }
     if (in.bad()) {
         error.kind = ReadErrorKind::CannotRead;
+        error.systemError = errno;
         error.systemMessage = lastSystemMessage("read error");
         bytes.clear();
         return error;
@@ -174,13 +198,13 @@ std::optional<WriteError> replaceWithTemporary(const fs::path& temporary, const 
 
     errno = 0;
     if (!syncFile(temporary)) {
-        WriteError error{pathText(path), lastSystemMessage("cannot write the file to the disk")};
+        WriteError error = lastWriteError(path, "cannot write the file to the disk");
         fs::remove(temporary, ec);
         return error;
     }
     fs::rename(temporary, target, ec);
     if (ec) {
-        WriteError error{pathText(path), ec.message()};
+        WriteError error{pathText(path), ec.message(), errnoOf(ec)};
         fs::remove(temporary, ec);
         return error;
     }
@@ -194,12 +218,12 @@ std::optional<WriteError> saveFileAtomically(const fs::path& path, std::string_v
     errno = 0;
     std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
     if (!out)
-        return WriteError{pathText(path), lastSystemMessage("cannot create a file in its folder")};
+        return lastWriteError(path, "cannot create a file in its folder");
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     out.flush();
     out.close();
     if (out.fail()) {
-        WriteError error{pathText(path), lastSystemMessage("write error")};
+        WriteError error = lastWriteError(path, "write error");
         std::error_code ec;
         fs::remove(temporary, ec);
         return error;

@@ -139,6 +139,22 @@ double waterColumnMetres(double kpa);
 
 inline constexpr std::string_view kDefaultProfileId = "indoor";
 
+// The title block of the sheet's calculation report, as typed (UTF-8): entered once
+// per sheet and kept in its file.
+struct ReportInfo {
+    std::string project;  // 工程名称
+    std::string part;     // 子项（工程的组成部分）
+    std::string designer; // 设计
+    std::string checker;  // 校对
+    std::string date;     // 日期, as typed ("2026-12-13")
+
+    bool empty() const
+    {
+        return project.empty() && part.empty() && designer.empty() && checker.empty() && date.empty();
+    }
+    bool operator==(const ReportInfo&) const = default;
+};
+
 // A calculation sheet: its limits profile and its rows, each row's outcome kept
 // current. Row indices are 0-based; an index out of range is a programming error.
 class Sheet {
@@ -155,6 +171,9 @@ public:
     // setting them re-judges every row when the sheet's profile is the custom one.
     const std::optional<CustomLimits>& customLimits() const { return m_custom; }
     void setCustomLimits(std::optional<CustomLimits> custom);
+
+    const ReportInfo& reportInfo() const { return m_reportInfo; }
+    void setReportInfo(ReportInfo info) { m_reportInfo = std::move(info); }
 
     std::size_t size() const { return m_rows.size(); }
     bool empty() const { return m_rows.empty(); }
@@ -189,6 +208,7 @@ private:
     std::string m_profileId{kDefaultProfileId};
     std::optional<CustomLimits> m_custom;
     std::vector<Row> m_rows;
+    ReportInfo m_reportInfo;
 };
 
 } // namespace sheet

@@ -128,7 +128,7 @@ private:
     // A row is a list of cells in the order of "columns" (as written), or an object
     // naming its cells (as a person may write one).
     // The custom profile's values are an object of numbers.
-    enum class Frame { Sheet, Columns, Rows, Row, NamedRow, Custom, Skipped };
+    enum class Frame { Sheet, Columns, Rows, Row, NamedRow, Report, Custom, Skipped };
 
     bool number(bool wholeNonNegative, std::uint64_t v, double value);
     bool value(ValueType type, std::string* text);
@@ -137,6 +137,7 @@ private:
     void wrongType(std::size_t row, std::string field, ValueType found, std::string_view expected);
     void cell(ValueType type, std::string* text);
     void namedCell(ValueType type, std::string* text);
+    void reportCell(std::string* text);
     bool building() const { return !m_error && m_rowCount <= kMaxRows; }
     void endRow();
     void fill(Row& row, std::vector<std::string>& cells) const;
@@ -151,6 +152,7 @@ private:
     std::optional<std::uint64_t> m_version;
     std::optional<ValueType> m_versionWrongType;
     std::string m_profile{kDefaultProfileId};
+    ReportInfo m_report;
     std::optional<CustomLimits> m_custom;
     // Where each cell of a row goes: a column of kColumnNames, or -1 (ignored).
     std::vector<int> m_columns;
@@ -242,6 +244,9 @@ bool SheetReader::value(ValueType type, std::string* text)
     case Frame::NamedRow:
         namedCell(type, text);
         break;
+    case Frame::Report:
+        reportCell(text);
+        break;
     case Frame::Custom:
         if (customMember(m_key))
             wrongType(0, "customProfile." + m_key, type, "number");
@@ -250,6 +255,24 @@ bool SheetReader::value(ValueType type, std::string* text)
         break;
     }
     return true;
+}
+
+void SheetReader::reportCell(std::string* text)
+{
+    // The title block is a convenience, never a reason to refuse a sheet.
+    if (!text)
+        return;
+    static constexpr std::pair<std::string_view, std::string ReportInfo::*> kKeys[] = {
+        {"project", &ReportInfo::project},
+        {"part", &ReportInfo::part},
+        {"designer", &ReportInfo::designer},
+        {"checker", &ReportInfo::checker},
+        {"date", &ReportInfo::date},
+    };
+    for (const auto& [name, member] : kKeys) {
+        if (m_key == name)
+            m_report.*member = std::move(*text);
+    }
 }
 
 void SheetReader::namedCell(ValueType type, std::string* text)
@@ -336,6 +359,8 @@ bool SheetReader::open(ValueType type)
                 m_columnsSeen = true;
                 m_columns.clear();
                 frame = Frame::Columns;
+            } else if (m_key == "report" && type == ValueType::Object) {
+                frame = Frame::Report;
             } else if (m_key == "customProfile" && type == ValueType::Object) {
                 m_custom.emplace();
                 frame = Frame::Custom;
@@ -363,6 +388,7 @@ bool SheetReader::open(ValueType type)
         case Frame::Custom:
             value(type, nullptr);
             break;
+        case Frame::Report: // a list or object inside the title block is ignored
         case Frame::Skipped:
             break;
         }
@@ -443,6 +469,7 @@ std::optional<ReadError> SheetReader::finish(std::string_view file, bool parsed,
     for (auto& [index, cells] : m_early)
         fill(m_rows[index], cells);
     sheet = Sheet(std::move(m_profile), std::move(m_rows));
+    sheet.setReportInfo(std::move(m_report));
     // Values that make no profile are no custom profile: a sheet judged by it then
     // names a profile nobody knows, as a file of a later version might.
     if (m_custom && m_custom->valid())
@@ -469,6 +496,19 @@ std::string writeSheetJson(const Sheet& sheet)
             appendString(out, name);
             out += ": " + Json((*custom).*member).dump();
         }
+        out += '}';
+    }
+    if (const ReportInfo& info = sheet.reportInfo(); !info.empty()) {
+        out += ",\n  \"report\": {\"project\": ";
+        appendString(out, info.project);
+        out += ", \"part\": ";
+        appendString(out, info.part);
+        out += ", \"designer\": ";
+        appendString(out, info.designer);
+        out += ", \"checker\": ";
+        appendString(out, info.checker);
+        out += ", \"date\": ";
+        appendString(out, info.date);
         out += '}';
     }
     out += ",\n  \"columns\": [";

@@ -18,6 +18,7 @@ namespace sheet {
 //     "profile": "indoor",
 //     "customProfile": {"maxVelocityUpToDn50": 1.2, "maxVelocityAbove": 1.5,
 //                       "maxSpecificLoss": 300, "economicLow": 60},
+//     "report": {"project": "住宅楼", "part": "供暖", "designer": "", "checker": "", "date": "2026-12-13"},
 //     "columns": ["label", "supplyTemperature", "returnTemperature", "load", "flow", "diameter",
 //                 "density", "roughness", "length", "coefficient", "runCount", "result", "material"],
 //     "rows": [
@@ -28,9 +29,11 @@ namespace sheet {
 //
 // "customProfile" (only where the sheet has them) holds the values of the limits
 // profile "custom" (CustomLimits), by which the sheet is judged when "profile" names
-// it; values that make no profile are left out on reading. Every input is the text
-// as typed; "result" is the result line the sheet showed when it was saved ("" for a
-// run that did not calculate), kept for comparison on opening; "material" the row's
+// it; values that make no profile are left out on reading. "report" holds the
+// calculation report's title block, written only when something was entered; a
+// reader that does not know it ignores it, and a key of it that is not a text is
+// ignored too. Every input is the text as typed; "result" is the result line the sheet showed when
+// it was saved ("" for a run that did not calculate), kept for comparison on opening; "material" the row's
 // pipe series ("" or left out: steel-form). The material came without a new version:
 // a reader of version 1 that does not know it ignores it.
 // "columns" names the cells of each row in order, so that the file says what it holds

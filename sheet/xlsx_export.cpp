@@ -7,6 +7,7 @@
 
 #include <xlsxwriter.h>
 
+#include <cerrno>
 #include <cmath>
 #include <string>
 
@@ -29,17 +30,21 @@ std::string fitted(std::string_view text)
 }
 
 // Column widths in characters of the default font; a Chinese character counts two.
-constexpr double kWidths[kCsvColumns.size()] = {
-    10, 13, 13, 10, 17, 10, 10, 16, 15, 10, 13, 8, 11, 14, 15, 40, 12};
+constexpr double kWidths[kExportColumns.size()] = {
+    10, 13, 13, 10, 12, 17, 10, 10, 16, 15, 10, 13, 8, 11, 14, 15, 40, 12};
+
+// The columns after the calculated flow, by their letter's place.
+constexpr lxw_col_t kLength = 10, kRunLoss = 15;
 
 class Writer {
 public:
-    explicit Writer(lxw_workbook* workbook)
+    Writer(lxw_workbook* workbook, std::string footerName)
         : m_sheet(workbook_add_worksheet(workbook, "计算表"))
         , m_header(workbook_add_format(workbook))
         , m_hundredths(workbook_add_format(workbook))
         , m_total(workbook_add_format(workbook))
         , m_totalHundredths(workbook_add_format(workbook))
+        , m_footerName(std::move(footerName)) // as the footer shows it
     {
         format_set_bold(m_header);
         format_set_bottom(m_header, LXW_BORDER_THIN);
@@ -92,15 +97,42 @@ private:
     lxw_format* m_hundredths;
     lxw_format* m_total;
     lxw_format* m_totalHundredths;
+    std::string m_footerName;
 };
+
+// A name as a header or footer shows it: its ampersands doubled (a single one starts
+// a code such as &P), cut to whole characters so that the footer stays within the
+// 255 characters a workbook allows.
+std::string footerText(std::string_view name)
+{
+    std::string out;
+    std::size_t characters = 0;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        const bool starts = (static_cast<unsigned char>(name[i]) & 0xC0) != 0x80;
+        if (starts && ++characters > 200)
+            break;
+        out += name[i];
+        if (name[i] == '&')
+            out += '&';
+    }
+    return out;
+}
 
 void Writer::write(const Sheet& sheet)
 {
-    for (lxw_col_t c = 0; c < kCsvColumns.size(); ++c) {
+    for (lxw_col_t c = 0; c < kExportColumns.size(); ++c) {
         worksheet_set_column(m_sheet, c, c, kWidths[c], nullptr);
-        text(0, c, kCsvColumns[c], m_header);
+        text(0, c, kExportColumns[c], m_header);
     }
     worksheet_freeze_panes(m_sheet, 1, 0);
+    // Printed as a checker reads it: A4 landscape, one page wide, the heading on
+    // every page, the sheet's name and the page number below.
+    worksheet_set_landscape(m_sheet);
+    worksheet_set_paper(m_sheet, 9); // A4
+    worksheet_fit_to_pages(m_sheet, 1, 0);
+    worksheet_repeat_rows(m_sheet, 0, 0);
+    const std::string footer = "&L" + m_footerName + "&R第 &P 页 共 &N 页";
+    worksheet_set_footer(m_sheet, footer.c_str());
 
     lxw_row_t r = 1;
     for (const Row& row : sheet.rows()) {
@@ -110,55 +142,64 @@ void Writer::write(const Sheet& sheet)
         input(r, 2, in.returnTemperature);
         input(r, 3, in.load);
         input(r, 4, in.flow);
-        input(r, 5, in.diameter);
-        text(r, 6, row.outcome.nominalSize);
-        input(r, 7, in.density);
-        input(r, 8, in.roughness);
-        input(r, 9, in.length);
-        input(r, 10, in.coefficient);
-        text(r, 11, in.runCount);
+        if (const std::string flow = calculatedFlow(row); !flow.empty())
+            worksheet_write_number(m_sheet, r, 5, calc::ParseFieldNumber(flow), nullptr);
+        input(r, 6, in.diameter);
+        text(r, 7, row.outcome.nominalSize);
+        input(r, 8, in.density);
+        input(r, 9, in.roughness);
+        input(r, kLength, in.length);
+        input(r, 11, in.coefficient);
+        text(r, 12, in.runCount);
         if (const auto& result = row.outcome.result) {
-            worksheet_write_number(m_sheet, r, 12, result->velocity, m_hundredths);
-            worksheet_write_number(m_sheet, r, 13, result->specificLoss, m_hundredths);
-            worksheet_write_number(m_sheet, r, 14, result->runLoss, m_hundredths);
+            worksheet_write_number(m_sheet, r, 13, result->velocity, m_hundredths);
+            worksheet_write_number(m_sheet, r, 14, result->specificLoss, m_hundredths);
+            worksheet_write_number(m_sheet, r, kRunLoss, result->runLoss, m_hundredths);
         }
-        text(r, 15, row.outcome.statusZh);
-        text(r, 16, row.material);
+        text(r, 16, row.outcome.statusZh);
+        text(r, 17, row.material);
         ++r;
     }
 
     const Totals totals = sheet.totals();
     const lxw_row_t last = r - 1;
     const lxw_row_t total = r;
-    for (lxw_col_t c = 0; c < kCsvColumns.size(); ++c)
+    for (lxw_col_t c = 0; c < kExportColumns.size(); ++c)
         worksheet_write_blank(m_sheet, total, c, m_total);
     text(total, 0, "合计", m_total);
     if (sheet.empty()) {
-        worksheet_write_number(m_sheet, total, 9, 0, m_total);
-        worksheet_write_number(m_sheet, total, 14, 0, m_totalHundredths);
+        worksheet_write_number(m_sheet, total, kLength, 0, m_total);
+        worksheet_write_number(m_sheet, total, kRunLoss, 0, m_totalHundredths);
     } else {
-        sum(total, 9, last, totals.lengthM, m_total);
-        sum(total, 14, last, totals.pressureLossKpa, m_totalHundredths);
+        sum(total, kLength, last, totals.lengthM, m_total);
+        sum(total, kRunLoss, last, totals.pressureLossKpa, m_totalHundredths);
     }
     text(total + 1, 0, "合计压力损失折合水柱(m)，按 1000 kg/m3、g = 9.80665 m/s2");
-    cachedFormula(
-        total + 1, 14, "=O" + std::to_string(total + 1) + "/9.80665", totals.waterColumnM, m_hundredths);
+    const std::string lossColumn(1, static_cast<char>('A' + kRunLoss));
+    cachedFormula(total + 1, kRunLoss, "=" + lossColumn + std::to_string(total + 1) + "/9.80665",
+        totals.waterColumnM, m_hundredths);
 }
 
 } // namespace
 
-std::optional<WriteError> saveXlsxFile(const Sheet& sheet, const std::filesystem::path& path)
+std::optional<WriteError> saveXlsxFile(
+    const Sheet& sheet, const std::filesystem::path& path, std::string_view sheetName)
 {
     const std::filesystem::path temporary = temporaryPathBeside(path);
     lxw_workbook* workbook = workbook_new(pathText(temporary).c_str());
     if (!workbook)
         return WriteError{pathText(path), "cannot start the workbook"};
-    Writer(workbook).write(sheet);
+    // Without a sheet file, the footer names the workbook itself (&F).
+    Writer(workbook, sheetName.empty() ? std::string("&F") : footerText(sheetName)).write(sheet);
+    errno = 0;
     const lxw_error result = workbook_close(workbook);
     if (result != LXW_NO_ERROR) {
+        // The library names the step that failed; where it failed to create the file,
+        // errno still holds the system's cause.
+        const int cause = result == LXW_ERROR_CREATING_XLSX_FILE ? errno : 0;
         std::error_code ec;
         std::filesystem::remove(temporary, ec);
-        return WriteError{pathText(path), lxw_strerror(result)};
+        return WriteError{pathText(path), lxw_strerror(result), cause};
     }
     return replaceWithTemporary(temporary, path);
 }

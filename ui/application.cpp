@@ -2,9 +2,13 @@
 
 #include "calc/calc_failure.h"
 
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QMessageBox>
+#include <QTranslator>
 
 #include <exception>
+#include <memory>
 
 #ifdef Q_OS_UNIX
 #include <QSocketNotifier>
@@ -126,6 +130,31 @@ void Application::reportUnexpected(const QString& message, bool endProgram)
     }
     QMessageBox::critical(nullptr, applicationDisplayName(), message);
     QCoreApplication::exit(EXIT_FAILURE);
+}
+
+QString Application::loadQtTranslations(const QLocale& locale)
+{
+    if (m_qtTranslator) {
+        removeTranslator(m_qtTranslator);
+        delete m_qtTranslator;
+        m_qtTranslator = nullptr;
+    }
+    // qtbase holds the texts of the widgets' own dialogs and menus. Qt ships them in
+    // simplified (zh_CN) and traditional (zh_TW) Chinese: a Chinese user in traditional
+    // script (Taiwan, Hong Kong, Macao) gets the latter; anyone else, of any language,
+    // simplified Chinese, the language of the rest of the window, rather than a
+    // mixture with English.
+    const bool traditional =
+        locale.language() == QLocale::Chinese && locale.script() == QLocale::TraditionalChineseScript;
+    const QString name = traditional ? QStringLiteral("qtbase_zh_TW") : QStringLiteral("qtbase_zh_CN");
+    const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    auto translator = std::make_unique<QTranslator>(this);
+    if (!translator->load(name, folder))
+        return {};
+    const QString file = translator->filePath();
+    m_qtTranslator = translator.release();
+    installTranslator(m_qtTranslator);
+    return file;
 }
 
 void Application::quitOnTerminationSignals()

@@ -4,7 +4,9 @@
 
 #include <functional>
 
+class QLocale;
 class QSocketNotifier;
+class QTranslator;
 
 // The calculator's application object. It is the last line of defence: an
 // exception that no handler caught would otherwise leave Qt's event loop and end
@@ -34,6 +36,14 @@ public:
     // before the event loop started) must not keep the program.
     bool terminating() const { return m_terminating; }
 
+    // Loads Qt's own translations (its dialogs, buttons and context menus) for the
+    // locale: traditional Chinese for a Chinese locale in that script, simplified
+    // Chinese for any other locale, since every other text of the window is. Returns
+    // the file loaded, or an empty text when there is none (the dialogs then stay in
+    // English). A second call replaces the first one's translations.
+    //   zh_TW, zh_HK -> ".../qtbase_zh_TW.qm"; zh_CN, en_US, de_DE -> ".../qtbase_zh_CN.qm"
+    QString loadQtTranslations(const QLocale& locale);
+
 signals:
     // A termination signal arrived: emitted just before the windows are closed, so
     // that they can keep what they hold without asking.
@@ -43,6 +53,7 @@ private:
     void reportUnexpected(const QString& message, bool endProgram);
 
     FailureReporter m_reporter;
+    QTranslator* m_qtTranslator = nullptr;
     QSocketNotifier* m_signalNotifier = nullptr;
     bool m_terminating = false;
 };

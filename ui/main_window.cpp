@@ -14,11 +14,16 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFileInfo>
+#include <QGridLayout>
 #include <QLayout>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QResizeEvent>
+#include <QScreen>
 #include <QSettings>
+#include <QTimer>
 
+#include <algorithm>
 #include <memory>
 
 #ifndef PIPECALC_VERSION
@@ -28,6 +33,11 @@
 namespace {
 
 using namespace settings;
+
+// The height of the row the form and the assistant share when the sheet is below
+// them: enough for the assistant's figures and a good part of its sizing table;
+// every pixel more goes to the sheet.
+constexpr int kTopRowHeight = 470;
 
 // QSettings reads its file on first use and only then knows whether it could.
 bool readable(QSettings& settings)
@@ -60,13 +70,22 @@ MainWindow::MainWindow(QWidget* parent)
     : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("MainWindow"));
-    m_form = new Form1(this);
-    setCentralWidget(m_form);
+    // The form sits in the top left corner of the central area, which is no larger
+    // than the form while no dock is open and takes what the docks leave otherwise.
+    m_corner = new QWidget(this);
+    m_corner->setObjectName(QStringLiteral("formCorner"));
+    m_form = new Form1(m_corner);
+    auto* cornerLayout = new QGridLayout(m_corner);
+    cornerLayout->setContentsMargins(0, 0, 0, 0);
+    cornerLayout->addWidget(m_form, 0, 0, Qt::AlignTop | Qt::AlignLeft);
+    setCentralWidget(m_corner);
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
     setWindowTitle(m_form->windowTitle());
     setWindowIcon(m_form->windowIcon());
-    // The form keeps its fixed size; the window is always exactly the form, the
-    // menu bar and the docked assistant.
-    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    // The window may be sized freely and the docks take the rest: the sheet below,
+    // across the whole width, the assistant beside the form.
+    setCorner(Qt::BottomLeftCorner, Qt::BottomDockWidgetArea);
+    setCorner(Qt::BottomRightCorner, Qt::BottomDockWidgetArea);
     // The form's exit button closes the form; in this window that ends the program.
     m_form->installEventFilter(this);
     m_sheetEditor = new SheetEditor(m_form, this);
@@ -128,6 +147,7 @@ void MainWindow::createMenus()
     QMenu* exports = file->addMenu(QStringLiteral("导出(&E)"));
     exports->setObjectName(QStringLiteral("exportMenu"));
     exports->addActions(m_sheetEditor->exportActions());
+    file->addAction(m_sheetEditor->reportInfoAction());
     file->addAction(m_sheetEditor->printAction());
     file->addSeparator();
     QAction* quit = file->addAction(QStringLiteral("退出(&X)"));
@@ -193,6 +213,9 @@ AssistantDock* MainWindow::ensureAssistant()
         m_assistant->setFloating(true);
         m_assistant->restoreGeometry(m_floatingGeometry);
     }
+    restoreDockWidget(m_assistant);
+    connect(m_assistant, &QDockWidget::visibilityChanged, this, &MainWindow::fitCorner);
+    connect(m_assistant, &QDockWidget::topLevelChanged, this, &MainWindow::fitCorner);
     // A row added to the sheet takes the material the assistant sizes in.
     connect(m_assistant, &AssistantDock::materialChanged, this, [this] {
         m_materialId = m_assistant->materialId();
@@ -219,6 +242,11 @@ void MainWindow::showAssistant(bool show)
     AssistantDock* dock = ensureAssistant();
     dock->setVisible(show);
     m_assistantAction->setChecked(show);
+    fitCorner();
+    if (show) {
+        growToFit();
+        placeSheet();
+    }
 }
 
 SheetDock* MainWindow::ensureSheet()
@@ -228,6 +256,9 @@ SheetDock* MainWindow::ensureSheet()
     m_sheetDock = new SheetDock(m_sheetEditor->model(), m_sheetEditor->rowActions(), this);
     m_sheetDock->hide();
     addDockWidget(Qt::BottomDockWidgetArea, m_sheetDock);
+    m_sheetPlaced = restoreDockWidget(m_sheetDock);
+    connect(m_sheetDock, &QDockWidget::visibilityChanged, this, &MainWindow::fitCorner);
+    connect(m_sheetDock, &QDockWidget::topLevelChanged, this, &MainWindow::fitCorner);
     m_sheetEditor->setDock(m_sheetDock);
     connect(m_sheetDock->toggleViewAction(), &QAction::toggled, m_sheetAction, &QAction::setChecked);
     return m_sheetDock;
@@ -240,6 +271,73 @@ void MainWindow::showSheet(bool show)
     SheetDock* dock = ensureSheet();
     dock->setVisible(show);
     m_sheetAction->setChecked(show);
+    fitCorner();
+    if (show) {
+        growToFit();
+        if (!m_sheetPlaced)
+            placeSheet();
+    }
+}
+
+void MainWindow::fitCorner()
+{
+    // Without an open docked dock the window is the form and the menu bar.
+    const auto docked = [this](
+                            QDockWidget* dock) { return dock && !dock->isHidden() && !dock->isFloating(); };
+    const bool anyDock = docked(m_assistant) || docked(m_sheetDock);
+    m_corner->setMaximumSize(anyDock ? QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX) : m_form->size());
+    if (anyDock == (layout()->sizeConstraint() != QLayout::SetFixedSize))
+        return;
+    if (anyDock) {
+        layout()->setSizeConstraint(QLayout::SetDefaultConstraint);
+        // What the fixed size set; the layout sets its own minimum again.
+        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        setMinimumSize(0, 0);
+    } else {
+        layout()->setSizeConstraint(QLayout::SetFixedSize);
+    }
+}
+
+void MainWindow::growToFit()
+{
+    // A dock shown in a window too small for it: the window grows, within the screen.
+    if (isMaximized() || isFullScreen() || !isVisible())
+        return;
+    QSize wanted = sizeHint().expandedTo(size());
+    if (const QScreen* s = screen()) {
+        const QSize frame = frameGeometry().size() - geometry().size();
+        wanted = wanted.boundedTo(s->availableGeometry().size() - frame);
+    }
+    if (wanted != size())
+        resize(wanted);
+}
+
+void MainWindow::placeSheet()
+{
+    // The form keeps its size; the docks share the rest: the assistant the width
+    // beside the form, the sheet the height below the row the form and the
+    // assistant share, and never less than their own minimum.
+    if (m_assistant && !m_assistant->isHidden() && !m_assistant->isFloating()) {
+        const Qt::DockWidgetArea area = dockWidgetArea(m_assistant);
+        if (area == Qt::LeftDockWidgetArea || area == Qt::RightDockWidgetArea)
+            resizeDocks({m_assistant},
+                {std::max(width() - m_form->width(), m_assistant->minimumSizeHint().width())},
+                Qt::Horizontal);
+    }
+    if (!m_sheetDock || m_sheetDock->isHidden() || m_sheetDock->isFloating() ||
+        dockWidgetArea(m_sheetDock) != Qt::BottomDockWidgetArea)
+        return;
+    const int top = std::max(kTopRowHeight, m_form->height());
+    const int available = height() - menuBar()->height() - top;
+    resizeDocks({m_sheetDock}, {std::max(available, m_sheetDock->minimumSizeHint().height())}, Qt::Vertical);
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    // A window made larger or smaller gives the difference to the docks, once the
+    // layout has taken the new size.
+    QTimer::singleShot(0, this, &MainWindow::placeSheet);
 }
 
 void MainWindow::updateTitle()
@@ -293,6 +391,9 @@ void MainWindow::restoreSettings()
     m_area = dockArea(settings->value(kAssistantArea, int(kAssistantAreaDefault)).toInt());
     m_floating = flag(kAssistantFloating, kAssistantFloatingDefault);
     m_floatingGeometry = settings->value(kAssistantGeometry).toByteArray();
+    restoreGeometry(settings->value(kWindowGeometry).toByteArray());
+    // Where the docks were and how large, applied as each is created.
+    restoreState(settings->value(kWindowState).toByteArray());
     if (flag(kAssistantOpen, kAssistantOpenDefault))
         showAssistant(true);
     if (flag(kSheetOpen, kSheetOpenDefault))
@@ -310,6 +411,8 @@ void MainWindow::saveSettings() const
     const bool open = m_assistant && !m_assistant->isHidden();
     settings->setValue(kAssistantOpen, open);
     settings->setValue(kSheetOpen, m_sheetDock && !m_sheetDock->isHidden());
+    settings->setValue(kWindowGeometry, saveGeometry());
+    settings->setValue(kWindowState, saveState());
     if (m_assistant) {
         settings->setValue(kAssistantArea, int(dockWidgetArea(m_assistant)));
         settings->setValue(kAssistantFloating, m_assistant->isFloating());

@@ -12,9 +12,11 @@ class SheetDock;
 class SheetEditor;
 
 // The application window: the calculator form, unchanged and at its fixed size,
-// as the central widget; a menu bar above it; the design assistant as a dock
-// beside it, created the first time it is shown. Whether the assistant is open,
-// where, and its limits profile are kept in the user's settings.
+// as the central widget in the top left corner; a menu bar above it; the design
+// assistant as a dock beside it and the calculation sheet below, across the whole
+// width, each created the first time it is shown. The window is sized freely and
+// the docks take the rest. The window's size, which docks are open and where, and
+// the assistant's limits profile are kept in the user's settings.
 class MainWindow : public QMainWindow {
     Q_OBJECT
 
@@ -40,16 +42,21 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void createMenus();
     AssistantDock* ensureAssistant();
     SheetDock* ensureSheet();
     void updateTitle();
+    void fitCorner();
+    void growToFit();
+    void placeSheet();
     void restoreSettings();
     void saveSettings() const;
 
     Form1* m_form = nullptr;
+    QWidget* m_corner = nullptr; // the central widget, the form in its top left corner
     QPointer<AssistantDock> m_assistant;
     QAction* m_assistantAction = nullptr;
     // The assistant's remembered profile and place, kept until it is created.
@@ -61,6 +68,8 @@ private:
 
     SheetEditor* m_sheetEditor = nullptr;
     QPointer<SheetDock> m_sheetDock;
+    // The sheet's height came from the saved window state.
+    bool m_sheetPlaced = false;
     QAction* m_sheetAction = nullptr;
     QMenu* m_sheetMenu = nullptr;
     // The session ends (SIGTERM, SIGHUP): close without asking, keep the sheet in the recovery file.

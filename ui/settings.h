@@ -14,6 +14,12 @@ namespace settings {
 
 std::unique_ptr<QSettings> open();
 
+// The main window: its size and place (QWidget::saveGeometry), and where its docks
+// are and how large (QMainWindow::saveState); default: none, which means the size
+// the window takes on its first start, the form in the top left corner.
+inline const QString kWindowGeometry = QStringLiteral("window/geometry");
+inline const QString kWindowState = QStringLiteral("window/state");
+
 // The design assistant dock: shown, where, floating, its floating geometry.
 inline const QString kAssistantOpen = QStringLiteral("assistant/open");
 inline constexpr bool kAssistantOpenDefault = false;

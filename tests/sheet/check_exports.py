@@ -19,7 +19,7 @@ try:
 except ImportError:
     sys.exit("check_exports.py: openpyxl is missing (Debian package python3-openpyxl)")
 
-HEADER = ["编号", "供水温度(℃)", "回水温度(℃)", "负荷(kW)", "流量(kg/h)", "管径(m)", "公称直径",
+HEADER = ["编号", "供水温度(℃)", "回水温度(℃)", "负荷(kW)", "流量(kg/h)", "计算流量(kg/h)", "管径(m)", "公称直径",
           "介质密度(kg/m3)", "管道粗糙度(m)", "管长(m)", "局部阻力系数", "单双程", "流速(m/s)",
           "比摩阻(Pa/m)", "压力损失(kPa)", "状态", "管材"]
 
@@ -43,6 +43,10 @@ ROWS = [
     ("=SUM(A1)", ["95", "70", "", "250", "0.0275", "983.25", "0.0002", "12", "1.5", "双"], "",
      (0.11890628075358677, 10.110458412586476, 0.36397650285311317), ("0.12", "10.11", "0.36")),
 ]
+
+# The flow each sample row was calculated with: typed, derived from 100 kW between 95
+# and 70 ℃, or none (a blank flow without a load; a flow that is no number).
+CALCULATED = ["1000", "3444.97607655502", "3444.97607655502", "", "", "250"]
 
 failures = []
 
@@ -82,18 +86,19 @@ def check_csv(path):
     for i, (label, inputs, nominal, _, shown) in enumerate(ROWS):
         row = rows[i + 1]
         where = f"csv row {i + 1}"
-        check(len(row) == 17, f"{where}: {len(row)} fields")
-        check(row[16] == "", f"{where}: material {row[16]!r}")
+        check(len(row) == 18, f"{where}: {len(row)} fields")
+        check(row[17] == "", f"{where}: material {row[17]!r}")
         check(row[0] == label, f"{where}: label {row[0][:40]!r}")
-        check(row[1:6] + row[7:12] == inputs, f"{where}: inputs {row[1:6] + row[7:12]}")
-        check(row[6] == nominal, f"{where}: nominal size {row[6]!r}")
+        check(row[1:5] + row[6:7] + row[8:13] == inputs, f"{where}: inputs {row[1:5] + row[6:7] + row[8:13]}")
+        check(row[5] == CALCULATED[i], f"{where}: calculated flow {row[5]!r}")
+        check(row[7] == nominal, f"{where}: nominal size {row[7]!r}")
         if shown:
-            check(tuple(row[12:15]) == shown, f"{where}: results {row[12:15]}")
-            check(row[15] == "比摩阻偏小", f"{where}: status {row[15]!r}")
+            check(tuple(row[13:16]) == shown, f"{where}: results {row[13:16]}")
+            check(row[16] == "比摩阻偏小", f"{where}: status {row[16]!r}")
         else:
-            check(row[12:15] == ["", "", ""], f"{where}: results of a failed row {row[12:15]}")
-            check(row[15] != "", f"{where}: no reason given")
-    check(rows[4][15] == "“负荷(KW)”未填写数值。", f"csv row 4: status {rows[4][15]!r}")
+            check(row[13:16] == ["", "", ""], f"{where}: results of a failed row {row[13:16]}")
+            check(row[16] != "", f"{where}: no reason given")
+    check(rows[4][16] == "“负荷(KW)”未填写数值。", f"csv row 4: status {rows[4][16]!r}")
 
 
 def check_xlsx(path):
@@ -103,51 +108,69 @@ def check_xlsx(path):
     check(formulas.freeze_panes == "A2", f"xlsx: frozen at {formulas.freeze_panes}")
     check([c.value for c in formulas[1]] == HEADER, "xlsx: header")
     check(all(c.font.b for c in formulas[1]), "xlsx: header not bold")
-    widths = [formulas.column_dimensions[chr(ord("A") + i)].width for i in range(17)]
-    check(all(w and w >= 8 for w in widths) and widths[15] == max(widths), f"xlsx: widths {widths}")
+    widths = [formulas.column_dimensions[chr(ord("A") + i)].width for i in range(18)]
+    check(all(w and w >= 8 for w in widths) and widths[16] == max(widths), f"xlsx: widths {widths}")
+    # Printed: A4 landscape, one page wide, the header row on every page, the sheet's
+    # name (its ampersand doubled) and the page number in the footer.
+    setup = formulas.page_setup
+    check(setup.orientation == "landscape", f"xlsx: orientation {setup.orientation}")
+    check(str(setup.paperSize) == "9", f"xlsx: paper size {setup.paperSize}")
+    check(formulas.sheet_properties.pageSetUpPr.fitToPage, "xlsx: not fitted to the page")
+    # An absent fitToWidth is one page, the default of the format.
+    check(str(setup.fitToWidth) in ("1", "None") and str(setup.fitToHeight) == "0",
+          f"xlsx: fitted to {setup.fitToWidth} x {setup.fitToHeight} pages")
+    check(formulas.print_title_rows.replace("$", "") == "1:1", f"xlsx: repeated rows {formulas.print_title_rows}")
+    footer = formulas.oddFooter
+    check(footer.left.text == "住宅楼 A&&B.pipecalc", f"xlsx: footer left {footer.left.text!r}")
+    check(footer.right.text == "第 &P 页 共 &N 页", f"xlsx: footer right {footer.right.text!r}")
 
     for i, (label, inputs, nominal, results, _) in enumerate(ROWS):
         r = i + 2
         where = f"xlsx row {r}"
-        cells = [formulas.cell(r, c) for c in range(1, 18)]
-        check(cells[16].value is None, f"{where}: material {cells[16].value!r}")
+        cells = [formulas.cell(r, c) for c in range(1, 19)]
+        check(cells[17].value is None, f"{where}: material {cells[17].value!r}")
         expected_label = label[:32767] if label else None
         check(excel_text(cells[0].value) == expected_label and (not label or cells[0].data_type == "s"),
               f"{where}: label {str(cells[0].value)[:40]!r} ({cells[0].data_type})")
-        for column, text in zip([2, 3, 4, 5, 6, 8, 9, 10, 11], inputs[:9]):
+        for column, text in zip([2, 3, 4, 5, 7, 9, 10, 11, 12], inputs[:9]):
             value = cells[column - 1].value
             want = number(text) if text else None
             ok = close(value, want) if isinstance(want, float) else value == want
             check(ok, f"{where}: column {HEADER[column - 1]} is {value!r}, expected {want!r}")
-        check(cells[11].value == inputs[9], f"{where}: run count {cells[11].value!r}")
-        check(cells[6].value == (nominal or None), f"{where}: nominal size {cells[6].value!r}")
+        calculated = float(CALCULATED[i]) if CALCULATED[i] else None
+        check(close(cells[5].value, calculated) if calculated else cells[5].value is None,
+              f"{where}: calculated flow {cells[5].value!r}, expected {calculated!r}")
+        check(cells[12].value == inputs[9], f"{where}: run count {cells[12].value!r}")
+        check(cells[7].value == (nominal or None), f"{where}: nominal size {cells[7].value!r}")
         if results:
-            for cell, want in zip(cells[12:15], results):
+            for cell, want in zip(cells[13:16], results):
                 check(close(cell.value, want), f"{where}: {cell.coordinate} is {cell.value!r}, expected {want!r}")
                 check(cell.number_format == "0.00", f"{where}: {cell.coordinate} format {cell.number_format}")
         else:
-            check([c.value for c in cells[12:15]] == [None] * 3, f"{where}: results of a failed row")
-            check(isinstance(cells[15].value, str) and cells[15].value, f"{where}: no reason given")
+            check([c.value for c in cells[13:16]] == [None] * 3, f"{where}: results of a failed row")
+            check(isinstance(cells[16].value, str) and cells[16].value, f"{where}: no reason given")
 
     last = len(ROWS) + 1
     total = last + 1
     check(formulas.cell(total, 1).value == "合计", "xlsx: no totals row")
-    check(formulas.cell(total, 10).value == f"=SUM(J2:J{last})", f"xlsx: length total {formulas.cell(total, 10).value}")
-    check(formulas.cell(total, 15).value == f"=SUM(O2:O{last})", f"xlsx: loss total {formulas.cell(total, 15).value}")
-    check(formulas.cell(total + 1, 15).value == f"=O{total}/9.80665", "xlsx: water column formula")
+    check(formulas.cell(total, 11).value == f"=SUM(K2:K{last})", f"xlsx: length total {formulas.cell(total, 11).value}")
+    check(formulas.cell(total, 16).value == f"=SUM(P2:P{last})", f"xlsx: loss total {formulas.cell(total, 16).value}")
+    check(formulas.cell(total + 1, 16).value == f"=P{total}/9.80665", "xlsx: water column formula")
     length = sum(float(inputs[7]) for _, inputs, _, _, _ in ROWS)
     loss = sum(results[2] for _, _, _, results, _ in ROWS if results)
-    check(close(values.cell(total, 10).value, length), f"xlsx: cached length {values.cell(total, 10).value}")
-    check(math.isclose(values.cell(total, 15).value, loss, rel_tol=1e-12), f"xlsx: cached loss {values.cell(total, 15).value}")
-    check(math.isclose(values.cell(total + 1, 15).value, loss / 9.80665, rel_tol=1e-12),
-          f"xlsx: cached water column {values.cell(total + 1, 15).value}")
+    check(close(values.cell(total, 11).value, length), f"xlsx: cached length {values.cell(total, 11).value}")
+    check(math.isclose(values.cell(total, 16).value, loss, rel_tol=1e-12), f"xlsx: cached loss {values.cell(total, 16).value}")
+    check(math.isclose(values.cell(total + 1, 16).value, loss / 9.80665, rel_tol=1e-12),
+          f"xlsx: cached water column {values.cell(total + 1, 16).value}")
 
 
 def check_empty_xlsx(path):
     sheet = openpyxl.load_workbook(path).active
     check([c.value for c in sheet[1]] == HEADER, "empty xlsx: header")
-    check(sheet.cell(2, 1).value == "合计" and sheet.cell(2, 10).value == 0 and sheet.cell(2, 15).value == 0,
+    check(sheet.cell(2, 1).value == "合计" and sheet.cell(2, 11).value == 0 and sheet.cell(2, 16).value == 0,
           "empty xlsx: totals are not plain zeros")
+    # Without a sheet file the footer names the workbook itself.
+    check(sheet.oddFooter.left.text == "&F", f"empty xlsx: footer left {sheet.oddFooter.left.text!r}")
 
 
 def main():

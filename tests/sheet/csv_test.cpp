@@ -10,7 +10,7 @@ namespace {
 using sheet::ReadErrorKind;
 
 constexpr const char* kHeader =
-    "编号,供水温度(℃),回水温度(℃),负荷(kW),流量(kg/h),管径(m),公称直径,介质密度(kg/m3),"
+    "编号,供水温度(℃),回水温度(℃),负荷(kW),流量(kg/h),计算流量(kg/h),管径(m),公称直径,介质密度(kg/m3),"
     "管道粗糙度(m),管长(m),局部阻力系数,单双程,流速(m/s),比摩阻(Pa/m),压力损失(kPa),状态,管材";
 
 sheet::Row row(std::string label, std::string flow, std::string diameter, std::string length = "100")
@@ -32,8 +32,8 @@ TEST(CsvWriter, WritesTheHeaderAndOneLineARow)
     const sheet::RowOutcome& failed = s.row(1).outcome;
     EXPECT_EQ(sheet::writeCsv(s),
         std::string("\xEF\xBB\xBF") + kHeader + "\r\n" +
-            "1,95,70,,1000,0.068,DN65,983.25,0.0002,100,1.5,双,0.08,1.4,0.42,比摩阻偏小,\r\n" +
-            "2,95,70,,1000,0,,983.25,0.0002,100,1.5,双,,,," + failed.statusZh + ",pex-s5\r\n");
+            "1,95,70,,1000,1000,0.068,DN65,983.25,0.0002,100,1.5,双,0.08,1.4,0.42,比摩阻偏小,\r\n" +
+            "2,95,70,,1000,1000,0,,983.25,0.0002,100,1.5,双,,,," + failed.statusZh + ",pex-s5\r\n");
     EXPECT_EQ(failed.statusZh, "“管径(m)”为零，无法计算流速。");
 }
 

@@ -18,7 +18,7 @@ int main(int argc, char** argv)
     const sheet::Sheet sample = sheet_test::sampleSheet();
     auto error = sheet::saveCsvFile(sample, folder / "sample.csv");
     if (!error)
-        error = sheet::saveXlsxFile(sample, folder / "sample.xlsx");
+        error = sheet::saveXlsxFile(sample, folder / "sample.xlsx", "住宅楼 A&B.pipecalc");
     if (!error)
         error = sheet::saveXlsxFile(sheet::Sheet(), folder / "empty.xlsx");
     if (error) {

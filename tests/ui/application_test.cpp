@@ -5,11 +5,14 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
+#include <QLocale>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
 
+#include <algorithm>
 #include <csignal>
 #include <fcntl.h>
 #include <stdexcept>
@@ -46,6 +49,8 @@ private slots:
     void signalsWhileBusyEndTheLoopOnce_data();
     void signalsWhileBusyEndTheLoopOnce();
     void signalSocketsStayInThisProcess();
+    void qtDialogsSpeakChinese_data();
+    void qtDialogsSpeakChinese();
 };
 
 void ApplicationTest::unexpectedFailuresAreReported_data()
@@ -202,6 +207,64 @@ void ApplicationTest::signalSocketsStayInThisProcess()
 #else
     QSKIP("reads /proc");
 #endif
+}
+
+void ApplicationTest::qtDialogsSpeakChinese_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("cancel");
+    QTest::newRow("simplified-chinese") << "zh_CN"
+                                        << "qtbase_zh_CN.qm"
+                                        << "取消";
+    QTest::newRow("english-falls-back-to-simplified") << "en_US"
+                                                      << "qtbase_zh_CN.qm"
+                                                      << "取消";
+    QTest::newRow("german-falls-back-to-simplified") << "de_DE"
+                                                     << "qtbase_zh_CN.qm"
+                                                     << "取消";
+    QTest::newRow("chinese-of-singapore-is-simplified") << "zh_SG"
+                                                        << "qtbase_zh_CN.qm"
+                                                        << "取消";
+    QTest::newRow("taiwan-traditional") << "zh_TW"
+                                        << "qtbase_zh_TW.qm"
+                                        << "取消";
+    QTest::newRow("hong-kong-traditional") << "zh_HK"
+                                           << "qtbase_zh_TW.qm"
+                                           << "取消";
+}
+
+// The texts Qt's own dialogs and menus draw from its translations: the buttons of
+// every box, the file dialog's "replace?" question, a line edit's context menu and
+// a dock's buttons.
+void ApplicationTest::qtDialogsSpeakChinese()
+{
+    QFETCH(QString, locale);
+    QFETCH(QString, file);
+    QFETCH(QString, cancel);
+
+    auto* app = qobject_cast<Application*>(qApp);
+    QVERIFY(app);
+    const QString loaded = app->loadQtTranslations(QLocale(locale));
+    QCOMPARE(QFileInfo(loaded).fileName(), file);
+
+    QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), cancel);
+    const char* const english[][2] = {
+        {"QPlatformTheme", "&Yes"},
+        {"QFileDialog", "%1 already exists.\nDo you want to replace it?"},
+        {"QLineEdit", "&Undo"},
+        {"QLineEdit", "Select All"},
+        {"QDockWidget", "Float"},
+        {"QPrintDialog", "Print"},
+    };
+    for (const auto& [context, text] : english) {
+        const QString translated = QCoreApplication::translate(context, text);
+        QVERIFY2(translated != QLatin1String(text), text);
+        // Han characters, not the English text in another form.
+        QVERIFY2(std::any_of(translated.begin(), translated.end(),
+                     [](QChar c) { return c.script() == QChar::Script_Han; }),
+            qPrintable(translated));
+    }
 }
 
 int main(int argc, char** argv)

@@ -6,6 +6,7 @@
 #include "ui/form/form1.h"
 #include "ui/help_dialog.h"
 #include "ui/main_window.h"
+#include "ui/sheet/sheet_dock.h"
 
 #include <QAction>
 #include <QApplication>
@@ -14,6 +15,7 @@
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -21,10 +23,12 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QStyle>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
+#include <QTextDocument>
 
 namespace {
 
@@ -51,9 +55,13 @@ private slots:
     void activatingARowChoosesItOnce_data();
     void activatingARowChoosesItOnce();
     void failureSaysWhyAndGreysTheFigures();
+    void sizeAndDocksAreRemembered();
+    void recommendedSizeIsScrolledIntoView_data();
+    void recommendedSizeIsScrolledIntoView();
     void densityAtTheMeanTemperatureIsTypedIn();
     void customProfileIsEditedAndRemembered();
     void helpListsTheProfilesWithTheirSources();
+    void helpCoversEveryShortcut();
     void exitButtonClosesTheWindow();
 
 private:
@@ -90,7 +98,9 @@ void MainWindowTest::startsAsTheFormWithAMenuBar()
     MainWindow window;
     window.show();
     QCOMPARE(window.windowTitle(), QStringLiteral("HEAT  PIPE LINES CALCULATION"));
-    QCOMPARE(window.centralWidget(), window.form());
+    // The form in the top left corner of the central area.
+    QCOMPARE(window.form()->parentWidget(), window.centralWidget());
+    QCOMPARE(window.form()->pos(), QPoint(0, 0));
     // The form keeps its fixed size; the window is the form plus the menu bar.
     QCOMPARE(window.form()->size(), window.form()->minimumSize());
     QCOMPARE(window.form()->size(), window.form()->maximumSize());
@@ -284,15 +294,21 @@ void MainWindowTest::failureSaysWhyAndGreysTheFigures()
     auto* failure = child<QLabel>(dock, "failureLabel");
     auto* pipeBox = child<QGroupBox>(dock, "pipeBox");
     auto* waterBox = child<QGroupBox>(dock, "waterBox");
-    // The flow field starts with a single blank: nothing to calculate yet.
-    QVERIFY(failure->isVisible());
-    QVERIFY(failure->text().contains(QStringLiteral("管道流量")));
+    auto* hint = child<QLabel>(dock, "hintLabel");
+    // The flow field starts with a single blank: nothing was calculated yet, so
+    // nothing failed. A neutral hint says what to type; the table is empty.
+    QVERIFY(hint->isVisible());
+    QVERIFY(hint->text().contains(QStringLiteral("热负荷")));
+    QVERIFY(!failure->isVisible());
+    QCOMPARE(dock->sizingModel()->rowCount(), 0);
     QVERIFY(!pipeBox->isEnabled());
     QVERIFY(!waterBox->isEnabled());
 
     clearAndType(child<QLineEdit>(window.form(), "Textf"), "1000");
     QCoreApplication::processEvents();
     QVERIFY(!failure->isVisible());
+    QVERIFY(!hint->isVisible());
+    QCOMPARE(dock->sizingModel()->rowCount(), 19);
     QVERIFY(pipeBox->isEnabled());
     QVERIFY(dock->details());
     QCOMPARE(dock->details()->result.line, std::string("V=1.45M/S   R=2756.39Pa/M    P=0KPa"));
@@ -315,9 +331,91 @@ void MainWindowTest::failureSaysWhyAndGreysTheFigures()
     QCoreApplication::processEvents();
     QVERIFY(failure->isVisible());
     QVERIFY(failure->text().contains(QStringLiteral("粗糙度")));
+    QVERIFY(!hint->isVisible());
     QVERIFY(!pipeBox->isEnabled());
     // The figures of the last calculation stay, greyed.
     QVERIFY(!child<QLabel>(dock, "failureLabel")->text().isEmpty());
+}
+
+// The window sized by the user, with the form in its corner and the docks taking
+// the rest, comes back as it was closed.
+void MainWindowTest::sizeAndDocksAreRemembered()
+{
+    const QSize size(1300, 760);
+    {
+        MainWindow window;
+        window.show();
+        window.showSheet(true);
+        window.showAssistant(true);
+        window.resize(size);
+        // The docks are placed once the window has its size, then laid out.
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(window.size(), size);
+        // The form keeps its size in the top left corner; the assistant takes the
+        // width beside it, the sheet the whole width below.
+        QCOMPARE(window.form()->size(), window.form()->minimumSize());
+        QCOMPARE(window.form()->mapTo(&window, QPoint(0, 0)), QPoint(0, window.menuBar()->height()));
+        QCOMPARE(window.assistant()->geometry().left(),
+            window.form()->width() + window.style()->pixelMetric(QStyle::PM_DockWidgetSeparatorExtent));
+        QCOMPARE(window.sheetDock()->width(), window.width());
+        QVERIFY(window.sheetDock()->geometry().top() >= window.form()->height() + window.menuBar()->height());
+        window.close();
+    }
+    MainWindow window;
+    window.show();
+    QCoreApplication::processEvents();
+    QCOMPARE(window.size(), size);
+    QVERIFY(window.sheetDock() && window.sheetDock()->isVisible());
+    QVERIFY(window.assistant() && window.assistant()->isVisible());
+    QCOMPARE(window.dockWidgetArea(window.sheetDock()), Qt::BottomDockWidgetArea);
+    QCOMPARE(window.dockWidgetArea(window.assistant()), Qt::RightDockWidgetArea);
+    QCOMPARE(window.sheetDock()->width(), window.width());
+
+    // Both docks closed: the window is the form and the menu bar again.
+    window.showSheet(false);
+    window.showAssistant(false);
+    QCoreApplication::processEvents();
+    QCOMPARE(
+        window.size(), QSize(window.form()->width(), window.form()->height() + window.menuBar()->height()));
+}
+
+void MainWindowTest::recommendedSizeIsScrolledIntoView_data()
+{
+    QTest::addColumn<QString>("flow");
+    QTest::addColumn<QString>("size");
+    QTest::newRow("large-flow-far-down") << "100000"
+                                         << "DN200";
+    QTest::newRow("small-flow-at-the-top") << "300"
+                                           << "DN20";
+}
+
+// Typing a flow brings the recommended row into view; the keyboard stays in the form.
+void MainWindowTest::recommendedSizeIsScrolledIntoView()
+{
+    QFETCH(QString, flow);
+    QFETCH(QString, size);
+    MainWindow window;
+    window.show();
+    window.showAssistant(true);
+    // Room for a few rows of the table only.
+    QTableView* view = window.assistant()->sizingView();
+    view->setFixedHeight(
+        view->horizontalHeader()->height() + 5 * view->verticalHeader()->defaultSectionSize());
+    auto* field = child<QLineEdit>(window.form(), "Textf");
+    field->setFocus();
+    // Start far from the row: the other end of the table.
+    clearAndType(field, flow == "300" ? "100000" : "300");
+    QCoreApplication::processEvents();
+    clearAndType(field, flow);
+    QCoreApplication::processEvents();
+
+    const int row = window.assistant()->sizingModel()->table().recommended;
+    QVERIFY(row >= 0);
+    QCOMPARE(view->model()->index(row, 0).data().toString().left(size.size()), size);
+    const QRect cell = view->visualRect(view->model()->index(row, 0));
+    QVERIFY2(view->viewport()->rect().contains(cell), qPrintable(size));
+    QCOMPARE(QApplication::focusWidget(), field);
 }
 
 void MainWindowTest::densityAtTheMeanTemperatureIsTypedIn()
@@ -384,6 +482,41 @@ void MainWindowTest::helpListsTheProfilesWithTheirSources()
     auto* dialog = window.findChild<HelpDialog*>();
     QVERIFY(dialog && dialog->isVisible());
     QVERIFY(child<QTextBrowser>(dialog, "helpBrowser")->toPlainText().contains(QStringLiteral("比摩阻")));
+}
+
+// Every shortcut of the window is in the manual's table, as the manual writes keys;
+// and the manual says what the coefficient multiplies.
+void MainWindowTest::helpCoversEveryShortcut()
+{
+    QTextDocument document;
+    document.setHtml(HelpDialog::pageHtml());
+    const QString text = document.toPlainText();
+    const qsizetype table = text.indexOf(QStringLiteral("快捷键\n"));
+    QVERIFY(table >= 0);
+    const QString shortcuts = text.mid(table);
+
+    MainWindow window;
+    window.showSheet(true);
+    window.showAssistant(true);
+    QStringList missing;
+    int count = 0;
+    for (QAction* action : window.findChildren<QAction*>()) {
+        for (const QKeySequence& key : action->shortcuts()) {
+            QString written = key.toString(QKeySequence::PortableText);
+            written.replace(QStringLiteral("Return"), QStringLiteral("Enter"))
+                .replace(QStringLiteral("Del"), QStringLiteral("Delete"))
+                .replace(QStringLiteral("Up"), QStringLiteral("↑"))
+                .replace(QStringLiteral("Down"), QStringLiteral("↓"));
+            ++count;
+            if (!shortcuts.contains(written))
+                missing << action->objectName() + QLatin1Char(' ') + written;
+        }
+    }
+    QVERIFY(count >= 15);
+    QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QStringLiteral(", "))));
+
+    QVERIFY(text.contains(QStringLiteral("P = L × R × 系数")));
+    QVERIFY(text.contains(QStringLiteral("不是各管件局部阻力系数 ζ 之和")));
 }
 
 void MainWindowTest::exitButtonClosesTheWindow()

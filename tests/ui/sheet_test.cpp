@@ -7,6 +7,7 @@
 #include "ui/main_window.h"
 #include "ui/prompt.h"
 #include "ui/sheet/recovery_files.h"
+#include "ui/sheet/row_display.h"
 #include "ui/sheet/sheet_dock.h"
 #include "ui/sheet/sheet_document.h"
 #include "ui/sheet/sheet_editor.h"
@@ -226,7 +227,9 @@ void SheetTest::addAndRecallThroughTheWindow()
     else
         QVERIFY(!row.outcome.statusZh.empty());
     const QModelIndex status = window.sheetDock()->proxy()->index(0, SheetModel::Status);
-    QCOMPARE(status.data().toString(), QString::fromStdString(row.outcome.statusZh));
+    // The sheet's status, with an advice worded as one.
+    QVERIFY(status.data().toString().startsWith(QString::fromStdString(row.outcome.statusZh)));
+    QCOMPARE(status.data().toString(), row_display::status(row).text);
 
     typeRun(window, change);
     QVERIFY(!(window.sheetEditor()->formInputs() == row.inputs));

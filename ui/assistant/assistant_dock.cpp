@@ -98,10 +98,19 @@ void keepSize(QLabel* label, int width)
     label->clear();
 }
 
-// Room for the longest figure: "1234.5678 Pa/m（与程序值相差 +12.34 %）".
+// Room for the longest figure a label shows, measured in its own font (and so
+// whole at any scale): the laminar note and the real-water loss are the longest.
 int figureWidth(const QWidget* label)
 {
-    return label->fontMetrics().horizontalAdvance(QStringLiteral("—（不在 4～130 ℃ 水的密度范围内）")) + 40;
+    const QFontMetrics metrics = label->fontMetrics();
+    int width = 0;
+    for (const QString& longest : {QStringLiteral("0.0123456789012345（层流：λ = 64/Re，不搜索）"),
+             QStringLiteral("0.0123456789012345（搜索 1234 次）"),
+             QStringLiteral("12345.6789 Pa/m（与程序值相差 +123.45 %）"),
+             QStringLiteral("—（不在 4～130 ℃ 水的密度范围内）"),
+             QStringLiteral("—（平均水温不在 1～130 ℃ 范围内）")})
+        width = std::max(width, metrics.horizontalAdvance(longest));
+    return width + 12;
 }
 
 QLabel* figure(QWidget* parent)
@@ -147,8 +156,12 @@ AssistantDock::~AssistantDock()
 
 void AssistantDock::buildContents()
 {
+    // Two columns: the figures on the left, the sizing table on the right, so that
+    // the table is in view beside the form even on a screen 768 pixels high.
     auto* contents = new QWidget;
-    auto* layout = new QVBoxLayout(contents);
+    auto* columns = new QHBoxLayout(contents);
+    auto* layout = new QVBoxLayout;
+    columns->addLayout(layout);
 
     auto* profileRow = new QHBoxLayout;
     auto* profileLabel = new QLabel(QStringLiteral("限值标准："));
@@ -203,6 +216,15 @@ void AssistantDock::buildContents()
     m_failure->setVisible(false);
     layout->addWidget(m_failure);
 
+    m_hint = new QLabel(QStringLiteral("请在计算窗口中填写供回水温度和热负荷（或直接填写流量），"
+                                       "此处即显示本管段的详细结果，并按所选限值标准推荐管径。"));
+    m_hint->setObjectName(QStringLiteral("hintLabel"));
+    m_hint->setWordWrap(true);
+    // Wrapped within the column of figures, never wider than it.
+    m_hint->setMaximumWidth(figureWidth(m_hint) * 2);
+    m_hint->setVisible(false);
+    layout->addWidget(m_hint);
+
     m_pipeBox = new QGroupBox(QStringLiteral("本管段"));
     m_pipeBox->setObjectName(QStringLiteral("pipeBox"));
     auto* pipe = new QFormLayout(m_pipeBox);
@@ -229,9 +251,11 @@ void AssistantDock::buildContents()
     // for its height on every change.
     m_sizingCaption = new QLabel;
     m_sizingCaption->setTextFormat(Qt::PlainText);
-    keepSize(m_sizingCaption, figureWidth(m_sizingCaption) * 3 / 2);
+    keepSize(m_sizingCaption, figureWidth(m_sizingCaption));
     sizing->addWidget(m_sizingCaption);
     auto* hint = new QLabel(QStringLiteral("双击某一行或选中后按回车键，即在计算窗口中选用该管径。"));
+    // Wrapped rather than widening the column beside the form's figures.
+    hint->setWordWrap(true);
     sizing->addWidget(hint);
     m_model = new SizingModel(this);
     m_table = new QTableView;
@@ -251,35 +275,44 @@ void AssistantDock::buildContents()
     m_table->verticalHeader()->setDefaultSectionSize(m_table->fontMetrics().height() + 6);
     m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     m_table->horizontalHeader()->setStretchLastSection(true);
-    // The longest label of the pipe series: "dn110×15.1".
+    // The longest label of the pipe series, "dn110×15.1", is wider than 输入值; the losses
+    // keep room for all their digits.
     const QString widest[SizingModel::ColumnCount] = {QStringLiteral("dn110×15.1"), QStringLiteral("000.00"),
-        QStringLiteral("00.00"), QStringLiteral("00000.00"), QStringLiteral("0000.00"),
+        QStringLiteral("000.00"), QStringLiteral("0000000.00"), QStringLiteral("0000000.00"),
         QStringLiteral("比摩阻偏小（推荐）")};
     for (int column = 0; column < SizingModel::ColumnCount; ++column) {
         const QString header = m_model->headerData(column, Qt::Horizontal).toString();
         const int width = std::max(m_table->fontMetrics().horizontalAdvance(widest[column]),
             m_table->horizontalHeader()->fontMetrics().horizontalAdvance(header));
-        m_table->setColumnWidth(column, width + 12);
+        m_table->setColumnWidth(column, width + 16);
     }
     m_table->setWordWrap(false);
-    m_table->setMinimumHeight(200);
+    m_table->setMinimumHeight(m_table->verticalHeader()->defaultSectionSize() * 6);
     sizing->addWidget(m_table, 1);
-    auto* roughnessRow = new QHBoxLayout;
     m_roughnessNote = new QLabel;
     m_roughnessNote->setObjectName(QStringLiteral("roughnessNote"));
     m_roughnessNote->setTextFormat(Qt::PlainText);
-    // One line as wide as the row leaves it: its height is fixed once, and its width
-    // follows the dock, never its text.
-    keepSize(m_roughnessNote, 1);
-    m_roughnessNote->setMinimumWidth(0);
-    m_roughnessNote->setMaximumWidth(QWIDGETSIZE_MAX);
-    m_roughnessNote->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    m_roughnessNote->setWordWrap(true);
+    // Wrapped within the column, as tall as the longest note needs where the column is
+    // narrowest (its caption's width): its height is fixed once, so a new note never
+    // moves the table, and every word of it is in view.
+    const int narrowest = figureWidth(m_roughnessNote);
+    m_roughnessNote->setMinimumWidth(narrowest);
+    m_roughnessNote->setFixedHeight(
+        m_roughnessNote->fontMetrics()
+            .boundingRect(QRect(0, 0, narrowest - 2, 100000), Qt::TextWordWrap,
+                QStringLiteral(
+                    "粗糙度不是管材的 0.00015 m，按管材：比摩阻 27563908.99 Pa/m，压降 9999999.99 kPa"))
+            .height() +
+        2);
+    sizing->addWidget(m_roughnessNote);
     m_useRoughness = new QPushButton(QStringLiteral("填入管材粗糙度"));
     m_useRoughness->setObjectName(QStringLiteral("useRoughnessButton"));
-    roughnessRow->addWidget(m_roughnessNote, 1);
+    auto* roughnessRow = new QHBoxLayout;
+    roughnessRow->addStretch();
     roughnessRow->addWidget(m_useRoughness);
     sizing->addLayout(roughnessRow);
-    layout->addWidget(m_sizingBox, 1);
+    columns->addWidget(m_sizingBox, 1);
 
     m_waterBox = new QGroupBox(QStringLiteral("按实际水温"));
     m_waterBox->setObjectName(QStringLiteral("waterBox"));
@@ -298,12 +331,14 @@ void AssistantDock::buildContents()
     m_useDensity->setObjectName(QStringLiteral("useDensityButton"));
     water->addRow(m_useDensity);
     layout->addWidget(m_waterBox);
+    layout->addStretch();
 
+    // What a window too small for everything scrolls; the table keeps its own rows.
     auto* scroll = new QScrollArea;
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidget(contents);
-    scroll->setMinimumSize(580, 690);
+    scroll->setMinimumSize(320, 240);
     setWidget(scroll);
 
     connect(m_profileBox, &QComboBox::currentIndexChanged, this, [this] {
@@ -429,6 +464,12 @@ void AssistantDock::refresh()
 {
     m_refreshPending = false;
     const Form1::Fields f = m_form ? m_form->fields() : Form1::Fields();
+    // Before the first calculation nothing has failed: say what to type, and keep
+    // the table empty rather than nineteen rows that cannot be calculated.
+    if (!m_calculated && f.flow.trimmed().isEmpty()) {
+        showHint();
+        return;
+    }
     const std::string g = utf8(f.flow), d = utf8(f.diameter), rho = utf8(f.density), k = utf8(f.roughness),
                       len = utf8(f.length), zeta = utf8(f.coefficient), runs = utf8(f.runCount);
     const std::string t1 = utf8(f.supplyTemperature), t2 = utf8(f.returnTemperature);
@@ -440,6 +481,7 @@ void AssistantDock::refresh()
     for (const design::SizingRow& row : table.rows)
         messages << (row.failure ? failureText(*row.failure, f) : QString());
     m_model->setTable(std::move(table), messages);
+    scrollToRecommended();
     const QString flow = f.flow.trimmed();
     m_sizingCaption->setText(
         (calc::IsBlankText(g) ? QStringLiteral("流量未填写") : QStringLiteral("流量 %1 kg/h").arg(flow)) +
@@ -465,8 +507,32 @@ void AssistantDock::refresh()
     }
 }
 
+void AssistantDock::showHint()
+{
+    m_model->setTable({}, {});
+    m_lastRecommended = -1;
+    m_sizingCaption->setText(QStringLiteral("流量未填写"));
+    m_failure->setVisible(false);
+    m_hint->setVisible(true);
+    m_pipeBox->setEnabled(false);
+    m_waterBox->setEnabled(false);
+}
+
+// The recommended size scrolled into view whenever it changes, the focus left
+// where the user has it.
+void AssistantDock::scrollToRecommended()
+{
+    const int recommended = m_model->table().recommended;
+    if (recommended == m_lastRecommended)
+        return;
+    m_lastRecommended = recommended;
+    if (recommended >= 0)
+        m_table->scrollTo(m_model->index(recommended, 0), QAbstractItemView::EnsureVisible);
+}
+
 void AssistantDock::showFailure(const QString& message)
 {
+    m_hint->setVisible(false);
     m_failure->setText(QStringLiteral("无法计算：") + message + QStringLiteral("下列数值为上次计算的结果。"));
     m_failure->setVisible(true);
     // Greyed, not cleared: the figures of the last calculation stay readable. The
@@ -478,6 +544,8 @@ void AssistantDock::showFailure(const QString& message)
 
 void AssistantDock::showDetails(const design::PipeDetails& d)
 {
+    m_calculated = true;
+    m_hint->setVisible(false);
     m_failure->setVisible(false);
     m_pipeBox->setEnabled(true);
     m_waterBox->setEnabled(true);

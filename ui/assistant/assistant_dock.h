@@ -79,12 +79,17 @@ private:
     QString failureText(const calc::CalcFailure& failure, const Form1::Fields& fields) const;
     void showDetails(const design::PipeDetails& d);
     void showFailure(const QString& message);
+    void showHint();
+    void scrollToRecommended();
 
     QPointer<Form1> m_form;
     std::vector<design::LimitsProfile> m_profiles;
     design::LimitsProfile m_custom;
     std::optional<design::PipeDetails> m_details;
     bool m_refreshPending = false;
+    // A calculation has succeeded once: from then on a failure is shown as one.
+    bool m_calculated = false;
+    int m_lastRecommended = -1;
 
     QComboBox* m_profileBox = nullptr;
     QComboBox* m_materialBox = nullptr;
@@ -94,6 +99,7 @@ private:
     QDoubleSpinBox* m_customMaxLoss = nullptr;
     QDoubleSpinBox* m_customEconomicLow = nullptr;
     QLabel* m_failure = nullptr;
+    QLabel* m_hint = nullptr;
     QGroupBox* m_pipeBox = nullptr;
     QLabel* m_reynolds = nullptr;
     QLabel* m_lambda = nullptr;

@@ -101,6 +101,17 @@ bool SetProfileCommand::mergeWith(const QUndoCommand* other)
     return true;
 }
 
+SetReportInfoCommand::SetReportInfoCommand(SheetModel* model, sheet::ReportInfo info)
+    : QUndoCommand(QStringLiteral("更改计算书信息"))
+    , m_model(model)
+    , m_info(std::move(info))
+{
+}
+
+void SetReportInfoCommand::redo() { m_info = m_model->setSheetReportInfo(std::move(m_info)); }
+
+void SetReportInfoCommand::undo() { redo(); }
+
 MoveRowCommand::MoveRowCommand(SheetModel* model, std::size_t from, std::size_t to)
     : QUndoCommand(to < from ? QStringLiteral("上移第 %1 行").arg(from + 1)
                              : QStringLiteral("下移第 %1 行").arg(from + 1))

@@ -98,6 +98,18 @@ private:
     SheetProfile m_to;
 };
 
+// Changes the report's title block.
+class SetReportInfoCommand : public QUndoCommand {
+public:
+    SetReportInfoCommand(SheetModel* model, sheet::ReportInfo info);
+    void redo() override;
+    void undo() override;
+
+private:
+    SheetModel* m_model;
+    sheet::ReportInfo m_info;
+};
+
 // Moves one row so that it ends up at `to`.
 class MoveRowCommand : public QUndoCommand {
 public:

@@ -1,6 +1,8 @@
 #include "ui/sheet/sheet_dock.h"
 
+#include "design/pipe_series.h"
 #include "ui/sheet/material_delegate.h"
+#include "ui/sheet/row_display.h"
 #include "ui/sheet/sheet_model.h"
 
 #include <QAction>
@@ -48,19 +50,39 @@ SheetDock::SheetDock(SheetModel* model, const QList<QAction*>& contextActions, Q
     header->setSectionResizeMode(QHeaderView::Interactive);
     // Wide enough for the heading and a typical entry (in digits).
     const int digit = m_view->fontMetrics().horizontalAdvance(QLatin1Char('0'));
-    const int typical[SheetModel::ColumnCount] = {10, 4, 4, 6, 17, 7, 9, 6, 6, 6, 4, 2, 5, 6, 6, 12, 8};
+    const int typical[SheetModel::ColumnCount] = {10, 4, 4, 6, 9, 7, 9, 6, 6, 6, 4, 2, 5, 9, 8, 12, 8};
     for (int c = 0; c < SheetModel::ColumnCount; ++c) {
         int heading = 0;
         for (const QString& line : model->headerData(c, Qt::Horizontal).toString().split(QLatin1Char('\n')))
             heading = std::max(heading, header->fontMetrics().horizontalAdvance(line));
         header->resizeSection(c, std::max(heading + 12, typical[c] * digit + 10));
     }
+    // The status whole for an advice with the longest note a calculated run adds (a run
+    // of length 0, a diameter its series does not have), and the material whole for
+    // the longest series' name.
+    const QFontMetrics metrics = m_view->fontMetrics();
+    int status = std::max(header->sectionSize(SheetModel::Status),
+        metrics.horizontalAdvance(QStringLiteral("比摩阻偏小（建议）；管长为 0（建议核对）")) + 12);
+    int material = header->sectionSize(SheetModel::Material);
+    for (const design::PipeSeries& series : design::builtinSeries()) {
+        const QString name = QString::fromStdString(series.nameZh);
+        status = std::max(status,
+            metrics.horizontalAdvance(QStringLiteral("比摩阻偏小（建议）；管径不是“%1”的规格").arg(name)) +
+                12);
+        material = std::max(material, metrics.horizontalAdvance(name) + 12);
+    }
+    header->resizeSection(SheetModel::Status, status);
+    header->resizeSection(SheetModel::Material, material);
     header->setStretchLastSection(true);
     m_view->setContextMenuPolicy(Qt::ActionsContextMenu);
     m_view->addActions(contextActions);
 
     m_totals->setObjectName(QStringLiteral("sheetTotals"));
     m_totals->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    auto* legend = new QLabel(row_display::legend(true));
+    legend->setObjectName(QStringLiteral("sheetLegend"));
+    legend->setWordWrap(true);
+    legend->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
     m_profile->setObjectName(QStringLiteral("sheetProfile"));
     m_profile->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -72,7 +94,11 @@ SheetDock::SheetDock(SheetModel* model, const QList<QAction*>& contextActions, Q
     layout->addWidget(m_profile);
     layout->addWidget(m_view);
     layout->addWidget(m_totals);
-    contents->setMinimumHeight(230);
+    layout->addWidget(legend);
+    // The profile line, the heading, eight rows, the totals and the legend.
+    contents->setMinimumHeight(m_profile->fontMetrics().lineSpacing() +
+        m_view->verticalHeader()->defaultSectionSize() * 8 + m_view->horizontalHeader()->sizeHint().height() +
+        m_totals->sizeHint().height() + 2 * legend->fontMetrics().lineSpacing() + 18);
     setWidget(contents);
 
     connect(model, &SheetModel::sheetChanged, this, &SheetDock::updateTotals);

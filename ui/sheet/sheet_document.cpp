@@ -104,6 +104,12 @@ void SheetDocument::setProfile(const SheetProfile& profile)
     m_stack->push(new SetProfileCommand(m_model, m_model->profile(), profile));
 }
 
+void SheetDocument::setReportInfo(sheet::ReportInfo info)
+{
+    if (info != sheet().reportInfo())
+        m_stack->push(new SetReportInfoCommand(m_model, std::move(info)));
+}
+
 void SheetDocument::reset(sheet::Sheet sheet, const QString& path, bool modified)
 {
     m_model->replaceSheet(std::move(sheet));

@@ -55,6 +55,8 @@ public:
     // again undoes it: browsing leaves the sheet unmodified. A new, empty sheet just
     // takes the profile.
     void setProfile(const SheetProfile& profile);
+    // Changes the report's title block (计算书信息); nothing when it is the same.
+    void setReportInfo(sheet::ReportInfo info);
 
     // Replaces the whole document (a file opened, a new sheet, a recovered one);
     // the undo history starts again, clean unless `modified`.

@@ -6,6 +6,7 @@
 #include "ui/form/form1.h"
 #include "ui/prompt.h"
 #include "ui/sheet/recovery_files.h"
+#include "ui/sheet/report_info_dialog.h"
 #include "ui/sheet/sheet_dock.h"
 #include "ui/sheet/sheet_document.h"
 #include "ui/sheet/sheet_model.h"
@@ -130,6 +131,8 @@ void SheetEditor::createActions()
     m_exportActions = {xlsx, csv, pdf};
     m_print = makeAction(QStringLiteral("打印(&P)…"), "printAction", QKeySequence::Print);
     connect(m_print, &QAction::triggered, this, &SheetEditor::print);
+    m_reportInfo = makeAction(QStringLiteral("计算书信息(&I)…"), "reportInfoAction");
+    connect(m_reportInfo, &QAction::triggered, this, &SheetEditor::editReportInfo);
 
     m_recentMenu = new QMenu(QStringLiteral("最近打开(&R)"), m_window);
     m_recentMenu->setObjectName(QStringLiteral("recentMenu"));
@@ -288,6 +291,18 @@ void SheetEditor::setProfile(const std::string& profileId, std::optional<sheet::
         m_document->setProfile(target);
 }
 
+void SheetEditor::setReportInfo(const sheet::ReportInfo& info) { m_document->setReportInfo(info); }
+
+bool SheetEditor::editReportInfo()
+{
+    const std::optional<sheet::ReportInfo> info =
+        ReportInfoDialog::ask(model()->sheet().reportInfo(), m_window);
+    if (!info)
+        return false;
+    setReportInfo(*info);
+    return true;
+}
+
 void SheetEditor::setDocument(sheet::Sheet sheet, const QString& path, bool modified)
 {
     m_document->reset(std::move(sheet), path, modified);
@@ -411,7 +426,8 @@ QString SheetEditor::exportTo(ExportFormat format, const QString& path) const
     switch (format) {
     case ExportFormat::Xlsx:
 #ifdef PIPECALC_HAVE_XLSX
-        error = sheet::saveXlsxFile(sheet, fsPath(path));
+        error = sheet::saveXlsxFile(
+            sheet, fsPath(path), filePath().isEmpty() ? std::string() : displayName().toStdString());
 #else
         return QStringLiteral("本程序构建时未包含 Excel 导出");
 #endif
@@ -432,6 +448,10 @@ QString SheetEditor::exportTo(ExportFormat format, const QString& path) const
 
 void SheetEditor::exportDialog(ExportFormat format)
 {
+    // The report's title block is asked for once per sheet, before its first report;
+    // cancelling it cancels the report.
+    if (format == ExportFormat::Pdf && model()->sheet().reportInfo().empty() && !editReportInfo())
+        return;
     const char* suffix = format == ExportFormat::Xlsx ? "xlsx" : format == ExportFormat::Csv ? "csv" : "pdf";
     const QString filter = format == ExportFormat::Xlsx ? QStringLiteral("Excel 工作簿 (*.xlsx)")
         : format == ExportFormat::Csv                   ? QStringLiteral("CSV 文件 (*.csv)")
@@ -454,6 +474,8 @@ void SheetEditor::exportDialog(ExportFormat format)
 
 void SheetEditor::print()
 {
+    if (model()->sheet().reportInfo().empty() && !editReportInfo())
+        return;
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(sheet_report::kTitle);
     QPrintDialog dialog(&printer, m_window);

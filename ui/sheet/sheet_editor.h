@@ -55,6 +55,8 @@ public:
     QList<QAction*> fileActions() const { return m_fileActions; } // 新建 ... 另存为 (recent menu apart)
     QList<QAction*> exportActions() const { return m_exportActions; }
     QAction* printAction() const { return m_print; }
+    // 计算书信息…: the report's title block (reportInfoAction).
+    QAction* reportInfoAction() const { return m_reportInfo; }
     QMenu* recentMenu() const { return m_recentMenu; }
 
     // The form's run as a sheet row's inputs: the texts as typed, and the flow only
@@ -74,6 +76,10 @@ public:
     // built-in one, or the custom one with its values (see SheetDocument::setProfile).
     // Other ids, and the custom one without values, change nothing.
     void setProfile(const std::string& profileId, std::optional<sheet::CustomLimits> custom = std::nullopt);
+    // Changes the report's title block: an edit of the sheet, undone like any other.
+    void setReportInfo(const sheet::ReportInfo& info);
+    // Asks for the title block in its dialog; false when the user cancelled it.
+    bool editReportInfo();
     // The pipe series a row added from the form takes (the assistant's choice); an id
     // this version does not know gives steel-form.
     void setNewRowMaterial(const std::string& material)
@@ -144,5 +150,6 @@ private:
     QList<QAction*> m_fileActions;
     QList<QAction*> m_exportActions;
     QAction* m_print = nullptr;
+    QAction* m_reportInfo = nullptr;
     QMenu* m_recentMenu = nullptr;
 };

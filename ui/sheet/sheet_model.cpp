@@ -5,6 +5,7 @@
 #include "design/limits.h"
 #include "design/pipe_series.h"
 #include "sheet/csv.h"
+#include "ui/sheet/row_display.h"
 
 #include <QBrush>
 #include <QColor>
@@ -91,7 +92,7 @@ QString materialName(const std::string& id)
 
 QString statusText(const sheet::Row& row)
 {
-    QString status = qs(row.outcome.statusZh);
+    QString status = row_display::status(row).text;
     if (row.changed())
         status += QStringLiteral("（与保存的结果不同：%1）").arg(qs(*row.recordedLine));
     return status;
@@ -125,19 +126,22 @@ QVariant SheetModel::data(const QModelIndex& index, int role) const
         case NominalSize:
             return qs(outcome.nominalSize);
         case Velocity:
-            return qs(outcome.shown.velocity);
+            return row_display::velocity(row);
         case SpecificLoss:
-            return qs(outcome.shown.specificLoss);
+            return row_display::specificLoss(row);
         case RunLoss:
-            return qs(outcome.shown.runLoss);
+            return row_display::runLoss(row);
         case Status:
             return statusText(row);
         case Material:
             return role == Qt::EditRole ? qs(row.material) : materialName(row.material);
         case Flow:
-            // A derived flow is shown as the flow field would show it.
-            if (outcome.flowDerived && role != Qt::EditRole)
-                return qs(outcome.flow);
+            // A derived flow is shown to 0.01 kg/h, its tooltip the whole figure the
+            // run was calculated with (the file keeps the text as typed).
+            if (outcome.flowDerived && role == Qt::DisplayRole)
+                return row_display::flow(row);
+            if (outcome.flowDerived && role == Qt::ToolTipRole)
+                return QStringLiteral("由热负荷计算的流量：%1 kg/h").arg(qs(outcome.flow));
             return qs(row.inputs.flow);
         default:
             return qs(inputText(row.inputs, column));
@@ -168,8 +172,12 @@ QVariant SheetModel::data(const QModelIndex& index, int role) const
     }
     if (role == Qt::TextAlignmentRole && column != Label && column != Status && column != Material)
         return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
-    if (role == Qt::ForegroundRole && column == Status && (!row.outcome.calculates() || row.changed()))
-        return QBrush(QColor(0xb0, 0x00, 0x00));
+    if (role == Qt::ForegroundRole && column == Status) {
+        const row_display::StatusKind kind =
+            row.changed() ? row_display::StatusKind::Violation : row_display::status(row).kind;
+        if (kind != row_display::StatusKind::None)
+            return QBrush(row_display::statusColour(kind));
+    }
     if (role == Qt::ForegroundRole && column == Flow && outcome.flowDerived)
         return QBrush(QColor(0x55, 0x55, 0x55));
     return {};
@@ -325,6 +333,14 @@ QString SheetModel::profileText(const sheet::Sheet& sheet)
     if (const design::LimitsProfile* p = design::findProfile(profiles, id))
         return qs(p->nameZh);
     return QStringLiteral("未知（%1）").arg(qs(id));
+}
+
+sheet::ReportInfo SheetModel::setSheetReportInfo(sheet::ReportInfo info)
+{
+    sheet::ReportInfo old = m_sheet.reportInfo();
+    m_sheet.setReportInfo(std::move(info));
+    emit sheetChanged();
+    return old;
 }
 
 void SheetModel::recordResults()

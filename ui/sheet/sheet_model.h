@@ -100,6 +100,7 @@ private:
     friend class SetLabelCommand;
     friend class SetMaterialCommand;
     friend class SetProfileCommand;
+    friend class SetReportInfoCommand;
     friend class SheetDocument;
 
     // The editing functions the undo commands use. Indices are the sheet's.
@@ -111,6 +112,7 @@ private:
     std::string setSheetMaterial(std::size_t index, std::string material); // returns the old id
     void moveSheetRow(std::size_t from, std::size_t to);
     void setSheetProfile(const SheetProfile& profile);
+    sheet::ReportInfo setSheetReportInfo(sheet::ReportInfo info); // returns the old one
     // After a save: the shown results become the recorded ones.
     void recordResults();
 
