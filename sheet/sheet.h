@@ -2,12 +2,14 @@
 
 #include "calc/calc_failure.h"
 #include "calc/pipe_hydraulics.h"
+#include "sheet/circuit.h"
 #include "design/limits.h"
 
 #include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace sheet {
@@ -94,6 +96,12 @@ struct Row {
     // steel-form, the form's own list. Last, so that a row written as {label, inputs,
     // ...} keeps its meaning.
     std::string material;
+    // 上游管段: the label of the section upstream of this one, as typed; empty or blanks
+    // only: the section starts at the heat source.
+    std::string upstream;
+    // 末端压差(kPa): the drop of what the section feeds at its downstream end, as typed;
+    // empty or blanks only is 0. Counted only for a section with nothing downstream.
+    std::string terminalDrop;
 
     // The recorded result line differs from the recalculated one.
     bool changed() const { return recordedLine && *recordedLine != outcome.shown.line; }
@@ -201,6 +209,17 @@ public:
 
     Totals totals() const;
 
+    // The rows as a circuit, kept current with every change above. A row whose flow is
+    // the sum of the sections downstream has that flow in its outcome (flow, with
+    // flowDerived set) and its hydraulics calculated with it; every row's statusZh /
+    // statusEn has the circuit's word on it after its own (left out and why, a flow
+    // that differs from the sum downstream).
+    const Circuit& circuit() const { return m_circuit; }
+    const CircuitSettings& circuitSettings() const { return m_circuitSettings; }
+    void setCircuitSettings(CircuitSettings settings);
+    void setUpstream(std::size_t index, std::string upstream);
+    void setTerminalDrop(std::size_t index, std::string terminalDrop);
+
 private:
     void recalculate();
     const CustomLimits* custom() const { return m_custom ? &*m_custom : nullptr; }
@@ -209,6 +228,14 @@ private:
     std::optional<CustomLimits> m_custom;
     std::vector<Row> m_rows;
     ReportInfo m_reportInfo;
+    CircuitSettings m_circuitSettings;
+    Circuit m_circuit;
 };
+
+// 按限值选定各管段管径: for every row whose flow calculates, the inner diameter text of the
+// size design::recommendSize gives for it in the row's own series under the sheet's
+// profile, where that differs from the row's diameter; rows without a recommendation
+// keep theirs. In row order.
+std::vector<std::pair<std::size_t, std::string>> autosizedDiameters(const Sheet& sheet);
 
 } // namespace sheet
