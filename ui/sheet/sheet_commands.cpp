@@ -82,6 +82,72 @@ void SetMaterialCommand::redo() { m_material = m_model->setSheetMaterial(m_index
 
 void SetMaterialCommand::undo() { redo(); }
 
+SetUpstreamCommand::SetUpstreamCommand(SheetModel* model, std::size_t index, std::string upstream)
+    : QUndoCommand(QStringLiteral("修改第 %1 行的上游管段").arg(index + 1))
+    , m_model(model)
+    , m_index(index)
+    , m_upstream(std::move(upstream))
+{
+}
+
+void SetUpstreamCommand::redo() { m_upstream = m_model->setSheetUpstream(m_index, std::move(m_upstream)); }
+
+void SetUpstreamCommand::undo() { redo(); }
+
+SetTerminalDropCommand::SetTerminalDropCommand(SheetModel* model, std::size_t index, std::string terminalDrop)
+    : QUndoCommand(QStringLiteral("修改第 %1 行的末端压差").arg(index + 1))
+    , m_model(model)
+    , m_index(index)
+    , m_terminalDrop(std::move(terminalDrop))
+{
+}
+
+void SetTerminalDropCommand::redo()
+{
+    m_terminalDrop = m_model->setSheetTerminalDrop(m_index, std::move(m_terminalDrop));
+}
+
+void SetTerminalDropCommand::undo() { redo(); }
+
+SetDiametersCommand::SetDiametersCommand(
+    SheetModel* model, std::vector<std::pair<std::size_t, std::string>> diameters)
+    : QUndoCommand(QStringLiteral("按限值选定管径（%1 个管段）").arg(diameters.size()))
+    , m_model(model)
+    , m_diameters(std::move(diameters))
+{
+}
+
+void SetDiametersCommand::redo() { m_diameters = m_model->setSheetDiameters(std::move(m_diameters)); }
+
+void SetDiametersCommand::undo() { redo(); }
+
+SetCircuitSettingsCommand::SetCircuitSettingsCommand(
+    SheetModel* model, sheet::CircuitSettings from, sheet::CircuitSettings to)
+    : QUndoCommand(from.sourceLossKpa != to.sourceLossKpa ? QStringLiteral("修改热源损失")
+                                                          : QStringLiteral("修改扬程裕量"))
+    , m_model(model)
+    , m_from(from)
+    , m_to(to)
+{
+}
+
+void SetCircuitSettingsCommand::redo() { m_model->setSheetCircuitSettings(m_to); }
+
+void SetCircuitSettingsCommand::undo() { m_model->setSheetCircuitSettings(m_from); }
+
+bool SetCircuitSettingsCommand::mergeWith(const QUndoCommand* other)
+{
+    const auto* next = static_cast<const SetCircuitSettingsCommand*>(other);
+    // Only the same setting again: a change of the other one is an edit of its own.
+    const bool sameSetting = (m_from.sourceLossKpa != m_to.sourceLossKpa) ==
+        (next->m_from.sourceLossKpa != next->m_to.sourceLossKpa);
+    if (!sameSetting || next->m_from != m_to)
+        return false;
+    m_to = next->m_to;
+    setObsolete(m_to == m_from);
+    return true;
+}
+
 SetProfileCommand::SetProfileCommand(SheetModel* model, SheetProfile from, SheetProfile to)
     : QUndoCommand(QStringLiteral("更改限值标准"))
     , m_model(model)

@@ -5,13 +5,17 @@
 #include "design/limits.h"
 #include "design/pipe_series.h"
 #include "sheet/csv.h"
+#include "ui/circuit/circuit_display.h"
 #include "ui/sheet/row_display.h"
 
 #include <QBrush>
 #include <QColor>
 
 #include <algorithm>
+#include <array>
+#include <functional>
 #include <limits>
+#include <string_view>
 
 namespace {
 
@@ -83,6 +87,54 @@ const std::string& inputText(const sheet::RowInputs& in, int column)
     }
 }
 
+// The headings, in the order of the columns; units in brackets as the CSV has them.
+constexpr std::array<std::string_view, SheetModel::ColumnCount> kHeadings = {
+    "编号",
+    "上游管段",
+    "供水温度(℃)",
+    "回水温度(℃)",
+    "负荷(kW)",
+    "流量(kg/h)",
+    "管径(m)",
+    "公称直径",
+    "介质密度(kg/m3)",
+    "管道粗糙度(m)",
+    "管长(m)",
+    "局部阻力系数",
+    "单双程",
+    "末端压差(kPa)",
+    "流速(m/s)",
+    "比摩阻(Pa/m)",
+    "压力损失(kPa)",
+    "状态",
+    "不平衡率(%)",
+    "需消耗压差(kPa)",
+    "所需Kv",
+    "管材",
+};
+
+constexpr bool csvHas(std::string_view heading)
+{
+    for (std::string_view column : sheet::kCsvColumns) {
+        if (column == heading)
+            return true;
+    }
+    return false;
+}
+
+// The columns the CSV has too are headed as it heads them.
+static_assert([] {
+    for (int c = 0; c < SheetModel::ColumnCount; ++c) {
+        const bool circuitOnly = c == SheetModel::Upstream || c == SheetModel::TerminalDrop ||
+            c == SheetModel::Imbalance || c == SheetModel::TakeUp || c == SheetModel::Kv;
+        if (!circuitOnly && !csvHas(kHeadings[std::size_t(c)]))
+            return false;
+    }
+    return true;
+}());
+
+constexpr double kNone = std::numeric_limits<double>::lowest();
+
 QString materialName(const std::string& id)
 {
     if (const design::PipeSeries* series = design::builtinSeriesOrDefault(id))
@@ -123,6 +175,14 @@ QVariant SheetModel::data(const QModelIndex& index, int role) const
         switch (column) {
         case Label:
             return qs(row.label);
+        case Upstream:
+            return qs(row.upstream);
+        case TerminalDrop:
+            return qs(row.terminalDrop);
+        case Imbalance:
+        case TakeUp:
+        case Kv:
+            return branchText(index.row(), column, role);
         case NominalSize:
             return qs(outcome.nominalSize);
         case Velocity:
@@ -140,8 +200,13 @@ QVariant SheetModel::data(const QModelIndex& index, int role) const
             // run was calculated with (the file keeps the text as typed).
             if (outcome.flowDerived && role == Qt::DisplayRole)
                 return row_display::flow(row);
-            if (outcome.flowDerived && role == Qt::ToolTipRole)
+            if (outcome.flowDerived && role == Qt::ToolTipRole) {
+                const auto& circuitRow = m_sheet.circuit().rows;
+                if (std::size_t(index.row()) < circuitRow.size() &&
+                    circuitRow[std::size_t(index.row())].summedFlow)
+                    return QStringLiteral("下游各管段流量之和：%1 kg/h").arg(qs(outcome.flow));
                 return QStringLiteral("由热负荷计算的流量：%1 kg/h").arg(qs(outcome.flow));
+            }
             return qs(row.inputs.flow);
         default:
             return qs(inputText(row.inputs, column));
@@ -151,6 +216,21 @@ QVariant SheetModel::data(const QModelIndex& index, int role) const
         switch (column) {
         case Label:
             return naturalKey(row.label);
+        case Upstream:
+            return naturalKey(row.upstream);
+        case Imbalance:
+        case TakeUp:
+        case Kv: {
+            const sheet::Branch* branch =
+                circuit_display::branchOf(m_sheet.circuit(), std::size_t(index.row()));
+            if (!branch)
+                return kNone;
+            if (column == Imbalance)
+                return branch->imbalance;
+            if (column == TakeUp)
+                return branch->balanced ? kNone : branch->takeUpKpa;
+            return branch->kv.value_or(kNone);
+        }
         case NominalSize:
         case RunCount:
             return qs(column == NominalSize ? outcome.nominalSize : row.inputs.runCount);
@@ -170,7 +250,8 @@ QVariant SheetModel::data(const QModelIndex& index, int role) const
             return sortNumber(inputText(row.inputs, column));
         }
     }
-    if (role == Qt::TextAlignmentRole && column != Label && column != Status && column != Material)
+    if (role == Qt::TextAlignmentRole && column != Label && column != Upstream && column != Status &&
+        column != Material)
         return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
     if (role == Qt::ForegroundRole && column == Status) {
         const row_display::StatusKind kind =
@@ -180,7 +261,35 @@ QVariant SheetModel::data(const QModelIndex& index, int role) const
     }
     if (role == Qt::ForegroundRole && column == Flow && outcome.flowDerived)
         return QBrush(QColor(0x55, 0x55, 0x55));
+    if (role == Qt::ForegroundRole && (column == Imbalance || column == TakeUp || column == Kv)) {
+        const sheet::Branch* branch = circuit_display::branchOf(m_sheet.circuit(), std::size_t(index.row()));
+        if (branch && !branch->balanced)
+            return QBrush(row_display::statusColour(row_display::StatusKind::Violation));
+    }
     return {};
+}
+
+QVariant SheetModel::branchText(int row, int column, int role) const
+{
+    const sheet::Circuit& circuit = m_sheet.circuit();
+    const sheet::Branch* branch = circuit_display::branchOf(circuit, std::size_t(row));
+    if (!branch)
+        return QString();
+    if (role == Qt::ToolTipRole) {
+        const QString status = circuit_display::branchStatus(circuit, *branch);
+        if (!circuit.maxImbalance)
+            return QStringLiteral("分支%1：限值标准未给出不平衡率限值").arg(status);
+        return QStringLiteral("分支%1（不平衡率限值 %2 %）")
+            .arg(status, circuit_display::percent(*circuit.maxImbalance));
+    }
+    switch (column) {
+    case Imbalance:
+        return circuit_display::percent(branch->imbalance);
+    case TakeUp:
+        return branch->balanced ? QString() : circuit_display::kpa(branch->takeUpKpa);
+    default:
+        return circuit_display::kv(branch->kv);
+    }
 }
 
 QVariant SheetModel::headerData(int section, Qt::Orientation orientation, int role) const
@@ -191,7 +300,7 @@ QVariant SheetModel::headerData(int section, Qt::Orientation orientation, int ro
         return {};
     }
     if ((role == Qt::DisplayRole || role == Qt::ToolTipRole) && section >= 0 && section < ColumnCount) {
-        const std::string_view heading = sheet::kCsvColumns[std::size_t(section)];
+        const std::string_view heading = kHeadings[std::size_t(section)];
         QString text = QString::fromUtf8(heading.data(), qsizetype(heading.size()));
         // The unit on a line of its own keeps the columns narrow.
         if (role == Qt::DisplayRole)
@@ -204,7 +313,9 @@ QVariant SheetModel::headerData(int section, Qt::Orientation orientation, int ro
 Qt::ItemFlags SheetModel::flags(const QModelIndex& index) const
 {
     Qt::ItemFlags f = QAbstractTableModel::flags(index);
-    if (index.isValid() && (index.column() == Label || index.column() == Material))
+    if (index.isValid() &&
+        (index.column() == Label || index.column() == Upstream || index.column() == TerminalDrop ||
+            index.column() == Material))
         f |= Qt::ItemIsEditable;
     return f;
 }
@@ -223,6 +334,18 @@ bool SheetModel::setData(const QModelIndex& index, const QVariant& value, int ro
         emit labelEditRequested(row, text);
         return m_sheet.row(row).label == text;
     }
+    if (index.column() == Upstream) {
+        if (m_sheet.row(row).upstream == text)
+            return false;
+        emit upstreamEditRequested(row, text);
+        return m_sheet.row(row).upstream == text;
+    }
+    if (index.column() == TerminalDrop) {
+        if (m_sheet.row(row).terminalDrop == text)
+            return false;
+        emit terminalDropEditRequested(row, text);
+        return m_sheet.row(row).terminalDrop == text;
+    }
     if (index.column() == Material) {
         // Only a series this version knows is chosen; "" and steel-form are the same.
         const design::PipeSeries* chosen = design::builtinSeriesOrDefault(text);
@@ -240,20 +363,71 @@ void SheetModel::replaceSheet(sheet::Sheet sheet)
         sheet.profileId() != m_sheet.profileId() || sheet.customLimits() != m_sheet.customLimits();
     beginResetModel();
     m_sheet = std::move(sheet);
+    m_shown.resize(m_sheet.size());
+    for (std::size_t i = 0; i < m_sheet.size(); ++i)
+        m_shown[i] = shownKey(i);
     endResetModel();
     emit sheetChanged();
     if (otherProfile)
         emit profileChanged();
 }
 
+std::size_t SheetModel::shownKey(std::size_t index) const
+{
+    const sheet::Row& row = m_sheet.row(index);
+    const std::hash<std::string> text;
+    const std::hash<double> number;
+    std::size_t key = text(row.outcome.flow);
+    const auto mix = [&key](std::size_t h) { key ^= h + 0x9e3779b97f4a7c15ULL + (key << 6) + (key >> 2); };
+    mix(row.outcome.flowDerived);
+    mix(text(row.outcome.shown.line));
+    mix(text(row.outcome.statusZh));
+    mix(text(row.outcome.nominalSize));
+    if (const sheet::Branch* branch = circuit_display::branchOf(m_sheet.circuit(), index)) {
+        mix(number(branch->imbalance));
+        mix(number(branch->takeUpKpa));
+        mix(branch->balanced);
+        mix(number(branch->kv.value_or(-1)));
+    } else {
+        mix(1);
+    }
+    return key;
+}
+
+void SheetModel::reportChangedRows()
+{
+    const std::size_t n = m_sheet.size();
+    m_shown.resize(n);
+    // Neighbouring changed rows go as one range.
+    std::size_t first = n;
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::size_t key = shownKey(i);
+        const bool changed = key != m_shown[i];
+        m_shown[i] = key;
+        if (changed && first == n) {
+            first = i;
+        } else if (!changed && first != n) {
+            emit dataChanged(index(int(first), 0), index(int(i) - 1, ColumnCount - 1));
+            first = n;
+        }
+    }
+    if (first != n)
+        emit dataChanged(index(int(first), 0), index(int(n) - 1, ColumnCount - 1));
+}
+
 void SheetModel::insertSheetRows(std::size_t index, std::vector<sheet::Row> rows)
 {
     if (rows.empty())
         return;
-    beginInsertRows({}, int(index), int(index + rows.size() - 1));
-    for (std::size_t i = 0; i < rows.size(); ++i)
+    const std::size_t count = rows.size();
+    beginInsertRows({}, int(index), int(index + count - 1));
+    for (std::size_t i = 0; i < count; ++i)
         m_sheet.insertRow(index + i, std::move(rows[i]));
+    m_shown.insert(m_shown.begin() + std::ptrdiff_t(index), count, 0);
+    for (std::size_t i = index; i < index + count; ++i)
+        m_shown[i] = shownKey(i);
     endInsertRows();
+    reportChangedRows();
     emit sheetChanged();
 }
 
@@ -263,7 +437,9 @@ std::vector<sheet::Row> SheetModel::removeSheetRows(std::size_t first, std::size
         return {};
     beginRemoveRows({}, int(first), int(first + count - 1));
     auto removed = m_sheet.removeRows(first, count);
+    m_shown.erase(m_shown.begin() + std::ptrdiff_t(first), m_shown.begin() + std::ptrdiff_t(first + count));
     endRemoveRows();
+    reportChangedRows();
     emit sheetChanged();
     return removed;
 }
@@ -273,6 +449,7 @@ sheet::Row SheetModel::replaceSheetRow(std::size_t index, sheet::Row row)
     sheet::Row old = m_sheet.row(index);
     m_sheet.replaceRow(index, std::move(row));
     emit dataChanged(this->index(int(index), 0), this->index(int(index), ColumnCount - 1));
+    reportChangedRows();
     emit sheetChanged();
     return old;
 }
@@ -282,6 +459,7 @@ std::string SheetModel::setSheetLabel(std::size_t index, std::string label)
     std::string old = m_sheet.row(index).label;
     m_sheet.setLabel(index, std::move(label));
     emit dataChanged(this->index(int(index), Label), this->index(int(index), Label));
+    reportChangedRows();
     emit sheetChanged();
     return old;
 }
@@ -291,6 +469,74 @@ std::string SheetModel::setSheetMaterial(std::size_t index, std::string material
     std::string old = m_sheet.row(index).material;
     m_sheet.setMaterial(index, std::move(material));
     emit dataChanged(this->index(int(index), 0), this->index(int(index), ColumnCount - 1));
+    reportChangedRows();
+    emit sheetChanged();
+    return old;
+}
+
+std::string SheetModel::setSheetUpstream(std::size_t index, std::string upstream)
+{
+    std::string old = m_sheet.row(index).upstream;
+    m_sheet.setUpstream(index, std::move(upstream));
+    emit dataChanged(this->index(int(index), Upstream), this->index(int(index), Upstream));
+    reportChangedRows();
+    emit sheetChanged();
+    return old;
+}
+
+std::string SheetModel::setSheetTerminalDrop(std::size_t index, std::string terminalDrop)
+{
+    std::string old = m_sheet.row(index).terminalDrop;
+    m_sheet.setTerminalDrop(index, std::move(terminalDrop));
+    emit dataChanged(this->index(int(index), TerminalDrop), this->index(int(index), TerminalDrop));
+    reportChangedRows();
+    emit sheetChanged();
+    return old;
+}
+
+std::vector<std::pair<std::size_t, std::string>> SheetModel::setSheetDiameters(
+    std::vector<std::pair<std::size_t, std::string>> diameters)
+{
+    std::vector<std::pair<std::size_t, std::string>> old;
+    if (diameters.empty())
+        return old;
+    old.reserve(diameters.size());
+    std::size_t low = m_sheet.size(), high = 0;
+    for (const auto& [row, diameter] : diameters) {
+        old.emplace_back(row, m_sheet.row(row).inputs.diameter);
+        low = std::min(low, row);
+        high = std::max(high, row);
+    }
+    // The sheet recalculates its circuit with every row changed: many rows at once
+    // go into a sheet built again from the rows, which does so once.
+    constexpr std::size_t kOneByOne = 16;
+    if (diameters.size() <= kOneByOne) {
+        for (auto& [row, diameter] : diameters) {
+            sheet::RowInputs inputs = m_sheet.row(row).inputs;
+            inputs.diameter = std::move(diameter);
+            m_sheet.setInputs(row, std::move(inputs));
+        }
+    } else {
+        std::vector<sheet::Row> rows = m_sheet.rows();
+        for (auto& [row, diameter] : diameters)
+            rows[row].inputs.diameter = std::move(diameter);
+        sheet::Sheet rebuilt(m_sheet.profileId(), std::move(rows));
+        rebuilt.setCustomLimits(m_sheet.customLimits());
+        rebuilt.setReportInfo(m_sheet.reportInfo());
+        rebuilt.setCircuitSettings(m_sheet.circuitSettings());
+        m_sheet = std::move(rebuilt);
+    }
+    emit dataChanged(index(int(low), Diameter), index(int(high), Diameter));
+    reportChangedRows();
+    emit sheetChanged();
+    return old;
+}
+
+sheet::CircuitSettings SheetModel::setSheetCircuitSettings(sheet::CircuitSettings settings)
+{
+    sheet::CircuitSettings old = m_sheet.circuitSettings();
+    m_sheet.setCircuitSettings(settings);
+    reportChangedRows();
     emit sheetChanged();
     return old;
 }
@@ -302,7 +548,11 @@ void SheetModel::moveSheetRow(std::size_t from, std::size_t to)
     // Qt names the place before which the row lands, in the old numbering.
     beginMoveRows({}, int(from), int(from), {}, int(to > from ? to + 1 : to));
     m_sheet.moveRow(from, to);
+    const std::size_t key = m_shown[from];
+    m_shown.erase(m_shown.begin() + std::ptrdiff_t(from));
+    m_shown.insert(m_shown.begin() + std::ptrdiff_t(to), key);
     endMoveRows();
+    reportChangedRows();
     emit sheetChanged();
 }
 
@@ -312,8 +562,7 @@ void SheetModel::setSheetProfile(const SheetProfile& profile)
         return;
     m_sheet.setCustomLimits(profile.custom);
     m_sheet.setProfileId(profile.id);
-    if (!m_sheet.empty())
-        emit dataChanged(index(0, Status), index(rowCount() - 1, Status));
+    reportChangedRows();
     emit sheetChanged();
     emit profileChanged();
 }
