@@ -46,4 +46,8 @@ inline const QString kSheetOpen = QStringLiteral("sheet/open");
 inline constexpr bool kSheetOpenDefault = false;
 inline const QString kRecentFiles = QStringLiteral("sheet/recent"); // default: none
 
+// The 环路 view's dock: shown.
+inline const QString kCircuitOpen = QStringLiteral("circuit/open");
+inline constexpr bool kCircuitOpenDefault = false;
+
 } // namespace settings

@@ -1,0 +1,345 @@
+#include "ui/circuit/circuit_drawing.h"
+
+#include "ui/circuit/circuit_display.h"
+#include "ui/sheet/row_display.h"
+
+#include <QFontMetricsF>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollBar>
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <cmath>
+
+namespace circuit_drawing {
+
+namespace {
+
+using circuit_layout::Layout;
+
+// The drawing's measures, in its units (pixels at 100 %).
+constexpr double kMargin = 14;
+constexpr double kSourceWidth = 58; // the source's box and the stub after it
+constexpr double kColumn = 172;     // one section
+constexpr double kLane = 62;        // one lane below the other
+constexpr double kAbove = 30;       // the label above the first lane
+constexpr double kBelow = 36;       // the figures under the last lane
+constexpr double kTerminal = 96;    // the terminal and its drop after the last column
+constexpr double kTextPx = 11;      // the label; the figures are a pixel smaller
+
+double originX() { return kMargin + kSourceWidth; }
+double originY() { return kMargin + kAbove; }
+double laneY(int lane) { return originY() + lane * kLane; }
+double columnX(int column) { return originX() + column * kColumn; }
+
+QString qs(const std::string& text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
+
+struct Pens {
+    QPen normal, critical, regulate, thin;
+    QColor text, figures, regulateColour;
+};
+
+Pens pens(Style style, double scale)
+{
+    const bool screen = style == Style::Screen;
+    // Never thinner than one device pixel, however far out the view is zoomed.
+    const auto pen = [scale](const QColor& colour, double width) {
+        QPen p(colour, std::max(width, 1.0 / scale));
+        p.setCapStyle(Qt::FlatCap);
+        return p;
+    };
+    Pens p;
+    p.normal = pen(screen ? QColor(0x44, 0x44, 0x44) : Qt::black, 1.4);
+    p.thin = pen(screen ? QColor(0x44, 0x44, 0x44) : Qt::black, 1.0);
+    p.critical = pen(screen ? QColor(0x0b, 0x3d, 0x91) : Qt::black, 4.0);
+    p.regulateColour = screen ? row_display::statusColour(row_display::StatusKind::Violation) : Qt::black;
+    p.regulate = pen(p.regulateColour, 2.0);
+    if (!screen)
+        p.regulate.setStyle(Qt::DashLine);
+    p.text = screen ? QColor(0x11, 0x11, 0x11) : Qt::black;
+    p.figures = screen ? QColor(0x44, 0x44, 0x44) : Qt::black;
+    return p;
+}
+
+// A balancing valve: two triangles meeting at their tips.
+void valve(QPainter& p, const QPointF& centre, const QColor& colour)
+{
+    QPainterPath path;
+    path.moveTo(centre + QPointF(-7, -5));
+    path.lineTo(centre + QPointF(-7, 5));
+    path.lineTo(centre);
+    path.closeSubpath();
+    path.moveTo(centre + QPointF(7, -5));
+    path.lineTo(centre + QPointF(7, 5));
+    path.lineTo(centre);
+    path.closeSubpath();
+    p.save();
+    p.setPen(QPen(colour, 1));
+    p.setBrush(colour);
+    p.drawPath(path);
+    p.restore();
+}
+
+} // namespace
+
+QSizeF size(const Layout& layout)
+{
+    return {columnX(layout.columns) + kTerminal + kMargin, laneY(layout.lanes - 1) + kBelow + kMargin};
+}
+
+void paint(QPainter& p, const sheet::Sheet& sheet, const Layout& layout, const QRectF& visible, double scale,
+    Style style)
+{
+    const sheet::Circuit& circuit = sheet.circuit();
+    if (circuit.rows.size() != layout.depth.size() || sheet.size() != layout.depth.size())
+        return;
+    const Pens pen = pens(style, scale);
+    const bool texts = scale * kTextPx >= 6;
+    const bool marks = scale >= 0.2;
+    QFont label;
+    label.setPixelSize(int(kTextPx));
+    QFont bold = label;
+    bold.setBold(true);
+    QFont small;
+    small.setPixelSize(int(kTextPx) - 1);
+    const QFontMetricsF labelMetrics(bold);
+    const QFontMetricsF smallMetrics(small);
+
+    // The source, with the stub to where the first sections start.
+    const QRectF source(kMargin, originY() - 15, kSourceWidth - 16, 30);
+    if (visible.intersects(source.adjusted(0, -4, kSourceWidth, 4))) {
+        p.setPen(pen.normal);
+        p.setBrush(Qt::white);
+        p.drawRect(source);
+        p.setPen(circuit.critical ? pen.critical : pen.normal);
+        p.drawLine(QPointF(source.right(), originY()), QPointF(originX(), originY()));
+        if (texts) {
+            p.setPen(pen.text);
+            p.setFont(bold);
+            p.drawText(source, Qt::AlignCenter, circuit_display::sourceName());
+        }
+    }
+    if (layout.drawn() == 0)
+        return;
+
+    const int firstLane =
+        std::clamp(int(std::floor((visible.top() - originY() - kBelow) / kLane)), 0, layout.lanes - 1);
+    const int lastLane =
+        std::clamp(int(std::ceil((visible.bottom() - originY() + kAbove) / kLane)), 0, layout.lanes - 1);
+    const int firstColumn =
+        std::clamp(int(std::floor((visible.left() - originX() - kTerminal) / kColumn)), 1, layout.columns);
+    const int lastColumn =
+        std::clamp(int(std::ceil((visible.right() - originX()) / kColumn)) + 1, 1, layout.columns);
+
+    // The buses first, so that the sections are drawn over their ends.
+    for (int column = firstColumn - 1; column <= lastColumn && column <= layout.columns; ++column) {
+        const auto& buses = layout.buses[std::size_t(column)];
+        auto bus = std::lower_bound(buses.begin(), buses.end(), firstLane,
+            [](const circuit_layout::Bus& b, int lane) { return b.toLane < lane; });
+        const double x = columnX(column);
+        for (; bus != buses.end() && bus->fromLane <= lastLane; ++bus) {
+            p.setPen(pen.normal);
+            p.drawLine(QPointF(x, laneY(bus->fromLane)), QPointF(x, laneY(bus->toLane)));
+            // The part the most unfavourable loop goes down, bold.
+            for (int c = bus->childBegin; c < bus->childEnd; ++c) {
+                const std::size_t child = std::size_t(layout.children[std::size_t(c)]);
+                if (circuit.rows[child].onCriticalLoop && layout.lane[child] != bus->fromLane) {
+                    p.setPen(pen.critical);
+                    p.drawLine(QPointF(x, laneY(bus->fromLane)), QPointF(x, laneY(layout.lane[child])));
+                    break;
+                }
+            }
+        }
+    }
+
+    p.setBrush(Qt::NoBrush);
+    for (int lane = firstLane; lane <= lastLane; ++lane) {
+        const int start = layout.laneColumn[std::size_t(lane)];
+        const int offset = layout.laneOffset[std::size_t(lane)];
+        const int count = layout.laneOffset[std::size_t(lane) + 1] - offset;
+        const double y = laneY(lane);
+        for (int column = std::max(firstColumn, start); column <= std::min(lastColumn, start + count - 1);
+             ++column) {
+            const std::size_t r = std::size_t(layout.laneRows[std::size_t(offset + column - start)]);
+            const sheet::Row& row = sheet.row(r);
+            const sheet::CircuitRow& cr = circuit.rows[r];
+            const sheet::Branch* branch = circuit_display::branchOf(circuit, r);
+            const bool regulate = branch && !branch->balanced;
+            const double xs = columnX(column - 1);
+            const double xe = columnX(column);
+            p.setPen(cr.onCriticalLoop ? pen.critical : regulate ? pen.regulate : pen.normal);
+            p.drawLine(QPointF(xs, y), QPointF(xe, y));
+            if (marks && column == start && column > 1) {
+                // Where the branch leaves its bus.
+                p.setPen(Qt::NoPen);
+                p.setBrush(pen.normal.color());
+                p.drawEllipse(QPointF(xs, y), 2.6, 2.6);
+                p.setBrush(Qt::NoBrush);
+            }
+            if (marks && regulate)
+                valve(p, QPointF(xs + 20, y), pen.regulateColour);
+            if (layout.leaf[r]) {
+                // The terminal: what the section feeds (a radiator with its valve).
+                p.setPen(pen.thin);
+                p.setBrush(Qt::white);
+                p.drawRect(QRectF(xe, y - 6, 12, 12));
+                p.drawLine(QPointF(xe + 4, y - 6), QPointF(xe + 4, y + 6));
+                p.drawLine(QPointF(xe + 8, y - 6), QPointF(xe + 8, y + 6));
+                p.setBrush(Qt::NoBrush);
+                const QString drop = qs(row.terminalDrop).trimmed();
+                if (texts && !drop.isEmpty()) {
+                    p.setPen(pen.figures);
+                    p.setFont(small);
+                    p.drawText(QRectF(xe + 16, y - 8, kTerminal - 18, 16), Qt::AlignLeft | Qt::AlignVCenter,
+                        drop + QStringLiteral(" kPa"));
+                }
+            }
+            if (!texts)
+                continue;
+            const double width = kColumn - 10;
+            p.setPen(pen.text);
+            p.setFont(cr.onCriticalLoop ? bold : label);
+            p.drawText(QRectF(xs + 5, y - kTextPx - 9, width, kTextPx + 5),
+                Qt::AlignHCenter | Qt::AlignBottom,
+                labelMetrics.elidedText(circuit_display::sectionName(sheet, r), Qt::ElideRight, width));
+            const QString size = row.outcome.nominalSize.empty()
+                ? qs(row.inputs.diameter) + QStringLiteral(" m")
+                : qs(row.outcome.nominalSize);
+            const QString flow = row_display::flow(row);
+            QString figures = size;
+            if (!flow.isEmpty())
+                figures += QStringLiteral("  ") + flow + QStringLiteral(" kg/h");
+            p.setPen(pen.figures);
+            p.setFont(small);
+            p.drawText(QRectF(xs + 5, y + 3, width, kTextPx + 3), Qt::AlignHCenter | Qt::AlignTop,
+                smallMetrics.elidedText(figures, Qt::ElideRight, width));
+            if (regulate) {
+                QString need = QStringLiteral("需调节 %1 kPa").arg(circuit_display::kpa(branch->takeUpKpa));
+                if (branch->kv)
+                    need += QStringLiteral("  Kv %1").arg(circuit_display::kv(branch->kv));
+                p.setPen(pen.regulateColour);
+                p.drawText(QRectF(xs + 5, y + kTextPx + 6, width, kTextPx + 3),
+                    Qt::AlignHCenter | Qt::AlignTop, smallMetrics.elidedText(need, Qt::ElideRight, width));
+            }
+        }
+    }
+}
+
+} // namespace circuit_drawing
+
+CircuitDrawing::CircuitDrawing(QWidget* parent)
+    : QAbstractScrollArea(parent)
+{
+    setObjectName(QStringLiteral("circuitDrawing"));
+    setAccessibleName(QStringLiteral("系统图"));
+    viewport()->setBackgroundRole(QPalette::Base);
+    viewport()->setAutoFillBackground(true);
+    horizontalScrollBar()->setSingleStep(24);
+    verticalScrollBar()->setSingleStep(24);
+}
+
+void CircuitDrawing::setSheet(const sheet::Sheet* sheet)
+{
+    m_sheet = sheet;
+    m_shape.clear();
+    m_layout = {};
+    refresh();
+}
+
+void CircuitDrawing::refresh()
+{
+    if (!m_sheet)
+        return;
+    std::vector<int> shape = circuit_layout::drawnShape(m_sheet->circuit());
+    if (shape != m_shape || m_layout.depth.size() != shape.size()) {
+        m_shape = std::move(shape);
+        m_layout = circuit_layout::layOut(m_shape);
+        ++m_layoutCount;
+        updateScrollBars();
+    }
+    viewport()->update();
+}
+
+QPointF CircuitDrawing::toDrawing(const QPointF& point) const
+{
+    return {(point.x() + horizontalScrollBar()->value()) / m_zoom,
+        (point.y() + verticalScrollBar()->value()) / m_zoom};
+}
+
+void CircuitDrawing::updateScrollBars()
+{
+    const QSizeF whole = circuit_drawing::size(m_layout) * m_zoom;
+    const QSize view = viewport()->size();
+    horizontalScrollBar()->setRange(0, std::max(0, int(std::ceil(whole.width())) - view.width()));
+    horizontalScrollBar()->setPageStep(view.width());
+    verticalScrollBar()->setRange(0, std::max(0, int(std::ceil(whole.height())) - view.height()));
+    verticalScrollBar()->setPageStep(view.height());
+}
+
+void CircuitDrawing::setZoom(double zoom) { zoomAbout(zoom, QRectF(viewport()->rect()).center()); }
+
+void CircuitDrawing::zoomAbout(double zoom, const QPointF& anchor)
+{
+    zoom = std::clamp(zoom, kMinZoom, kMaxZoom);
+    if (zoom == m_zoom)
+        return;
+    const QPointF kept = toDrawing(anchor);
+    m_zoom = zoom;
+    updateScrollBars();
+    horizontalScrollBar()->setValue(int(std::lround(kept.x() * zoom - anchor.x())));
+    verticalScrollBar()->setValue(int(std::lround(kept.y() * zoom - anchor.y())));
+    viewport()->update();
+    emit zoomChanged(m_zoom);
+}
+
+void CircuitDrawing::zoomIn() { setZoom(m_zoom * 1.25); }
+
+void CircuitDrawing::zoomOut() { setZoom(m_zoom / 1.25); }
+
+void CircuitDrawing::zoomToFit()
+{
+    const QSizeF whole = circuit_drawing::size(m_layout);
+    const QSize view = viewport()->size();
+    // Never larger than 100 %: a small system is shown at its own size.
+    const double fit = std::min({1.0, view.width() / whole.width(), view.height() / whole.height()});
+    setZoom(fit);
+    horizontalScrollBar()->setValue(0);
+    verticalScrollBar()->setValue(0);
+}
+
+void CircuitDrawing::paintEvent(QPaintEvent* event)
+{
+    if (!m_sheet)
+        return;
+    QPainter p(viewport());
+    const double h = horizontalScrollBar()->value();
+    const double v = verticalScrollBar()->value();
+    p.setRenderHint(QPainter::Antialiasing, m_zoom >= 0.3);
+    p.translate(-h, -v);
+    p.scale(m_zoom, m_zoom);
+    const QRectF shown = event->rect();
+    const QRectF visible((shown.left() + h) / m_zoom, (shown.top() + v) / m_zoom, shown.width() / m_zoom,
+        shown.height() / m_zoom);
+    circuit_drawing::paint(p, *m_sheet, m_layout, visible, m_zoom, circuit_drawing::Style::Screen);
+}
+
+void CircuitDrawing::resizeEvent(QResizeEvent* event)
+{
+    QAbstractScrollArea::resizeEvent(event);
+    updateScrollBars();
+}
+
+void CircuitDrawing::wheelEvent(QWheelEvent* event)
+{
+    if (event->modifiers() & Qt::ControlModifier) {
+        // One notch of a wheel (120) is 20 % more or less.
+        zoomAbout(m_zoom * std::pow(1.2, event->angleDelta().y() / 120.0), event->position());
+        event->accept();
+        return;
+    }
+    QAbstractScrollArea::wheelEvent(event);
+}
+
+void CircuitDrawing::scrollContentsBy(int, int) { viewport()->update(); }
