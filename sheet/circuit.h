@@ -13,8 +13,8 @@ struct Row;
 
 // The sheet's settings of the circuit as a whole.
 struct CircuitSettings {
-    double sourceLossKpa = 0;   // the heat source's own loss (boiler, exchanger), kPa
-    double marginPercent = 10;  // added to the pump head, %
+    double sourceLossKpa = 0;  // the heat source's own loss (boiler, exchanger), kPa
+    double marginPercent = 10; // added to the pump head, %
     // Both finite, neither negative.
     bool valid() const;
     bool operator==(const CircuitSettings&) const = default;
@@ -23,14 +23,14 @@ struct CircuitSettings {
 // Why a row is left out of the circuit figures. When several apply, the first.
 enum class LeftOutReason {
     None,
-    MissingUpstream,    // its 上游管段 names no row's label
-    AmbiguousUpstream,  // its 上游管段 names a label that several rows carry
-    OwnUpstream,        // its 上游管段 is its own label
-    Cycle,              // following 上游管段 from it comes back round
-    BadTerminalDrop,    // its 末端压差 is not a number, or negative
-    DoesNotCalculate,   // the row's run does not calculate
-    BelowLeftOut,       // a section upstream of it is left out
-    SumOfLeftOut,       // its flow would be the sum downstream, and one of those is left out
+    MissingUpstream,   // its 上游管段 names no row's label
+    AmbiguousUpstream, // its 上游管段 names a label that several rows carry
+    OwnUpstream,       // its 上游管段 is its own label
+    Cycle,             // following 上游管段 from it comes back round
+    BadTerminalDrop,   // its 末端压差 is not a number, or negative
+    DoesNotCalculate,  // the row's run does not calculate
+    BelowLeftOut,      // a section upstream of it is left out
+    SumOfLeftOut,      // its flow would be the sum downstream, and one of those is left out
 };
 
 // What the circuit finds for one row (the sheet's row of the same index).
@@ -44,9 +44,13 @@ struct CircuitRow {
     // A typed or load-derived flow that differs from the sum downstream by more than
     // 1 %: the sum it was compared with, kg/h.
     std::optional<double> mismatchedSum;
-    // The row's upstream row in the tree (nullopt: the section starts at the source).
+    // The row's upstream row in the tree (nullopt: the section starts at the source, or
+    // its 上游管段 names no single other row). In a flat sheet, the row before it in the
+    // loop; a left-out row of a flat sheet has neither.
     std::optional<std::size_t> parent;
-    std::vector<std::size_t> children; // in sheet order
+    // The rows whose upstream row this is, left out or not, in sheet order. A section
+    // with none is a terminal.
+    std::vector<std::size_t> children;
     // The loss from the source to the end of this section, kPa (run losses only, its
     // own included); 0 for a left-out row.
     double lossFromSourceKpa = 0;
@@ -85,23 +89,26 @@ struct Branch {
 // or the source when several sections start there.
 struct Branching {
     std::optional<std::size_t> at; // the row, or nullopt for the source
-    std::vector<Branch> branches;   // in sheet order of their first sections
+    std::vector<Branch> branches;  // in sheet order of their first sections
 };
 
 // The circuit of a sheet: its rows as a tree by their labels, or, when no row names
-// an upstream section, the rows in their order as the sections of one loop.
+// an upstream section, the rows in their order as the sections of one loop (the rows
+// that are not left out: the sheet's total as before, and the terminal drop of the
+// last of them). A loop goes from a section at the source to a terminal, and exists
+// only where every section along it is in the figures.
 struct Circuit {
     bool tree = false;
-    std::vector<CircuitRow> rows; // one per sheet row
-    std::vector<Loop> loops;      // in sheet order of their terminals
+    std::vector<CircuitRow> rows;        // one per sheet row
+    std::vector<Loop> loops;             // in sheet order of their terminals
     std::optional<std::size_t> critical; // index into loops of the most unfavourable loop
     std::vector<Branching> branchings;   // the source first, then in sheet order
     std::optional<double> maxImbalance;  // the profile's limit, a fraction; nullopt: none known
     double criticalLossKpa = 0;
-    double pumpHeadKpa = 0;        // (criticalLossKpa + source loss) * (1 + margin)
+    double pumpHeadKpa = 0; // (criticalLossKpa + source loss) * (1 + margin); 0 without a loop
     double pumpHeadWaterColumnM = 0;
-    double totalLengthM = 0;       // the lengths that are numbers, all rows
-    std::size_t leftOut = 0;       // rows left out of the figures
+    double totalLengthM = 0; // the lengths that are numbers, all rows
+    std::size_t leftOut = 0; // rows left out of the figures
 };
 
 // The reason as the sheet's status says it, Chinese and English, naming the row a

@@ -2,8 +2,8 @@
 
 #include "calc/calc_failure.h"
 #include "calc/pipe_hydraulics.h"
-#include "sheet/circuit.h"
 #include "design/limits.h"
+#include "sheet/circuit.h"
 
 #include <cstddef>
 #include <optional>
@@ -116,7 +116,10 @@ struct CustomLimits {
     double maxVelocityAbove = 0;    // m/s, DN65 and larger
     double maxSpecificLoss = 0;     // Pa/m
     double economicLow = 0;         // Pa/m; 0: no economic range
-    // Every maximum positive and the economic bound not negative (all finite).
+    // The largest imbalance of parallel loops that counts as balanced, a fraction.
+    double maxImbalance = 0.15;
+    // Every maximum positive, the economic bound not negative (all finite), and the
+    // largest imbalance at most 1.
     bool valid() const;
     // As a limits profile: id kCustomProfileId, named 自定义.
     design::LimitsProfile profile() const;
@@ -165,6 +168,10 @@ struct ReportInfo {
 
 // A calculation sheet: its limits profile and its rows, each row's outcome kept
 // current. Row indices are 0-based; an index out of range is a programming error.
+// The circuit, and what it does to the outcomes (a summed flow, the words after the
+// status), is brought up to date on the first read after a change, so that a run of
+// changes (a paste of many rows, a file's rows one by one) costs one evaluation; every
+// read sees it current.
 class Sheet {
 public:
     Sheet() = default;
@@ -185,8 +192,16 @@ public:
 
     std::size_t size() const { return m_rows.size(); }
     bool empty() const { return m_rows.empty(); }
-    const Row& row(std::size_t index) const { return m_rows[index]; }
-    const std::vector<Row>& rows() const { return m_rows; }
+    const Row& row(std::size_t index) const
+    {
+        settle();
+        return m_rows[index];
+    }
+    const std::vector<Row>& rows() const
+    {
+        settle();
+        return m_rows;
+    }
 
     // Each recalculates the row it is given (its outcome is overwritten).
     void appendRow(Row row);
@@ -199,8 +214,12 @@ public:
     std::vector<Row> removeRows(std::size_t first, std::size_t count);
     // Moves one row so that it ends up at index `to`.
     void moveRow(std::size_t from, std::size_t to);
-    void reserve(std::size_t rows) { m_rows.reserve(rows); }
-    void clear() { m_rows.clear(); }
+    void reserve(std::size_t rows)
+    {
+        m_rows.reserve(rows);
+        m_marks.reserve(rows);
+    }
+    void clear();
 
     // After a save: the results now shown become the recorded ones, so no row is
     // flagged as changed.
@@ -214,22 +233,52 @@ public:
     // flowDerived set) and its hydraulics calculated with it; every row's statusZh /
     // statusEn has the circuit's word on it after its own (left out and why, a flow
     // that differs from the sum downstream).
-    const Circuit& circuit() const { return m_circuit; }
+    const Circuit& circuit() const
+    {
+        settle();
+        return m_circuit;
+    }
     const CircuitSettings& circuitSettings() const { return m_circuitSettings; }
     void setCircuitSettings(CircuitSettings settings);
     void setUpstream(std::size_t index, std::string upstream);
     void setTerminalDrop(std::size_t index, std::string terminalDrop);
 
 private:
+    // How a row's outcome stands: calculated or not since its inputs, material or the
+    // profile changed; the flow text a summed row was calculated with (nullopt: the
+    // outcome is the row's own); and the lengths of the statuses before the circuit's
+    // words.
+    struct CircuitMark {
+        bool calculated = false;
+        std::optional<std::string> summedFlow;
+        std::size_t zhLength = 0;
+        std::size_t enLength = 0;
+    };
+
+    // Every row to be calculated again on settling.
     void recalculate();
+    // The row to be calculated again on settling: the circuit decides with which flow.
+    void invalidate(std::size_t index);
+    // The row's own outcome, as calculateRow gives it, or with the flow `summedFlow`.
+    void calculate(std::size_t index, std::optional<std::string> summedFlow) const;
+    void settle() const
+    {
+        if (m_stale)
+            evaluateCircuit();
+    }
+    void evaluateCircuit() const; // sheet/circuit.cpp
     const CustomLimits* custom() const { return m_custom ? &*m_custom : nullptr; }
 
     std::string m_profileId{kDefaultProfileId};
     std::optional<CustomLimits> m_custom;
-    std::vector<Row> m_rows;
+    // The outcomes, the marks and the circuit are derived from the rest and settled on
+    // reading.
+    mutable std::vector<Row> m_rows;
+    mutable std::vector<CircuitMark> m_marks; // one per row
     ReportInfo m_reportInfo;
     CircuitSettings m_circuitSettings;
-    Circuit m_circuit;
+    mutable Circuit m_circuit;
+    mutable bool m_stale = true;
 };
 
 // 按限值选定各管段管径: for every row whose flow calculates, the inner diameter text of the

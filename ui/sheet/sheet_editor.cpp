@@ -247,9 +247,11 @@ void SheetEditor::addDownstreamFromForm()
         return;
     // After the last row of the sections downstream of it, so that a branch stays
     // together in the sheet's order; walked with a list, however deep the tree.
+    // A flat sheet's rows are one loop, each the next one's upstream: there the new
+    // row goes right after the selected one.
     std::size_t at = *current;
     const sheet::Circuit& circuit = sheet.circuit();
-    if (*current < circuit.rows.size()) {
+    if (circuit.tree && *current < circuit.rows.size()) {
         std::vector<std::size_t> pending{*current};
         std::vector<bool> seen(sheet.size(), false);
         seen[*current] = true;

@@ -507,24 +507,11 @@ std::vector<std::pair<std::size_t, std::string>> SheetModel::setSheetDiameters(
         low = std::min(low, row);
         high = std::max(high, row);
     }
-    // The sheet recalculates its circuit with every row changed: many rows at once
-    // go into a sheet built again from the rows, which does so once.
-    constexpr std::size_t kOneByOne = 16;
-    if (diameters.size() <= kOneByOne) {
-        for (auto& [row, diameter] : diameters) {
-            sheet::RowInputs inputs = m_sheet.row(row).inputs;
-            inputs.diameter = std::move(diameter);
-            m_sheet.setInputs(row, std::move(inputs));
-        }
-    } else {
-        std::vector<sheet::Row> rows = m_sheet.rows();
-        for (auto& [row, diameter] : diameters)
-            rows[row].inputs.diameter = std::move(diameter);
-        sheet::Sheet rebuilt(m_sheet.profileId(), std::move(rows));
-        rebuilt.setCustomLimits(m_sheet.customLimits());
-        rebuilt.setReportInfo(m_sheet.reportInfo());
-        rebuilt.setCircuitSettings(m_sheet.circuitSettings());
-        m_sheet = std::move(rebuilt);
+    // The sheet evaluates its circuit once, on the first read after all of them.
+    for (auto& [row, diameter] : diameters) {
+        sheet::RowInputs inputs = m_sheet.row(row).inputs;
+        inputs.diameter = std::move(diameter);
+        m_sheet.setInputs(row, std::move(inputs));
     }
     emit dataChanged(index(int(low), Diameter), index(int(high), Diameter));
     reportChangedRows();

@@ -619,16 +619,17 @@ void calculationNotes(Pages& pages, const Context& context)
                           .arg(*profile->economicLow)
                           .arg(profile->economicHigh ? QString::number(*profile->economicHigh)
                                                      : QStringLiteral("—"));
-        if (context.sheet.circuit().maxImbalance)
-            values += QStringLiteral("\n并联环路不平衡率限值：%1 %。")
-                          .arg(circuit_display::percent(*context.sheet.circuit().maxImbalance));
+        if (profile->maxImbalance)
+            values += QStringLiteral("\n并联环路（不包括共用段）压力损失相对差额：不大于 %1%。")
+                          .arg(*profile->maxImbalance * 100);
         pages.add(paragraph(pages, values));
         for (const design::LimitSource& source : profile->sources) {
             const QString what = source.quantity == "velocity" ? QStringLiteral("最大流速")
                 : source.quantity == "maximumSpecificLoss"     ? QStringLiteral("最大比摩阻")
                 : source.quantity == "economicRange"           ? QStringLiteral("经济比摩阻")
-                : source.quantity == sheet::kCustomProfileId   ? QStringLiteral("各限值")
-                                                               : qs(source.quantity);
+                : source.quantity == "maxImbalance" ? QStringLiteral("并联环路压力损失相对差额")
+                : source.quantity == sheet::kCustomProfileId ? QStringLiteral("各限值")
+                                                             : qs(source.quantity);
             pages.add(paragraph(
                 pages, QStringLiteral("依据（%1）：%2，%3").arg(what, qs(source.source), qs(source.clause))));
         }
