@@ -192,8 +192,10 @@ void table(sheet_report::Pages& pages, const QStringList& headings, const std::v
     std::vector<qreal> x(n + 1, 0);
     for (std::size_t c = 0; c < n; ++c)
         x[c + 1] = x[c] + widths[c];
-    const auto align = [&wrapping](std::size_t c) {
-        return wrapping[c] ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignRight | Qt::AlignVCenter;
+    // Only the wrapping columns break their texts: a short Chinese word in another
+    // column (最不利, 需调节) stays whole however its width rounds.
+    const auto align = [wrapping](std::size_t c) {
+        return wrapping[c] ? kFlags | Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignRight | Qt::AlignVCenter;
     };
     const qreal headingHeight = boldMetrics.height() * 2 + 2 * pad;
     pages.setHeading(sheet_report::Block{
@@ -211,8 +213,8 @@ void table(sheet_report::Pages& pages, const QStringList& headings, const std::v
         qreal height = metrics.height();
         for (std::size_t c = 0; c < n; ++c) {
             if (wrapping[c]) {
-                const QRectF bounds = metrics.boundingRect(
-                    QRectF(0, 0, widths[c] - 2 * pad, 1e6), kFlags | align(c), row[qsizetype(c)]);
+                const QRectF bounds =
+                    metrics.boundingRect(QRectF(0, 0, widths[c] - 2 * pad, 1e6), align(c), row[qsizetype(c)]);
                 height = std::max(height, bounds.height());
             }
         }
@@ -221,8 +223,7 @@ void table(sheet_report::Pages& pages, const QStringList& headings, const std::v
                        for (std::size_t c = 0; c + 1 < x.size(); ++c) {
                            const QRectF cell(r.left() + x[c], r.top(), x[c + 1] - x[c], r.height());
                            p.drawRect(cell);
-                           p.drawText(
-                               cell.adjusted(pad, pad, -pad, -pad), kFlags | align(c), row[qsizetype(c)]);
+                           p.drawText(cell.adjusted(pad, pad, -pad, -pad), align(c), row[qsizetype(c)]);
                        }
                    }});
     }
