@@ -22,6 +22,7 @@
 #include <QResizeEvent>
 #include <QScreen>
 #include <QSettings>
+#include <QTabWidget>
 #include <QTimer>
 
 #include <algorithm>
@@ -295,6 +296,11 @@ CircuitDock* MainWindow::ensureCircuit()
         return m_circuitDock;
     m_circuitDock = new CircuitDock(m_sheetEditor->document(), this);
     m_circuitDock->hide();
+    if (const auto settings = settings::open(); readable(*settings)) {
+        const int tab = settings->value(kCircuitTab, kCircuitTabDefault).toInt();
+        if (tab >= 0 && tab < m_circuitDock->tabs()->count())
+            m_circuitDock->tabs()->setCurrentIndex(tab);
+    }
     // Beside the form, where the assistant goes too: the two share it as tabs.
     addDockWidget(Qt::RightDockWidgetArea, m_circuitDock);
     if (!restoreDockWidget(m_circuitDock) && m_assistant && !m_assistant->isHidden() &&
@@ -465,6 +471,8 @@ void MainWindow::saveSettings() const
     settings->setValue(kSheetOpen, m_sheetDock && !m_sheetDock->isHidden());
     // Open also while it waits behind the assistant's tab.
     settings->setValue(kCircuitOpen, m_circuitDock && m_circuitAction->isChecked());
+    if (m_circuitDock)
+        settings->setValue(kCircuitTab, m_circuitDock->tabs()->currentIndex());
     settings->setValue(kWindowGeometry, saveGeometry());
     settings->setValue(kWindowState, saveState());
     if (m_assistant) {
