@@ -383,7 +383,13 @@ void MainWindow::placeSheet()
     if (!m_sheetDock || m_sheetDock->isHidden() || m_sheetDock->isFloating() ||
         dockWidgetArea(m_sheetDock) != Qt::BottomDockWidgetArea)
         return;
-    const int top = std::max(kTopRowHeight, m_form->height());
+    // With the 环路 view beside the form, the row above takes up to half the height:
+    // its drawing and tables need it more than the sheet's empty rows do.
+    const bool circuitBeside = m_circuitDock && !m_circuitDock->isHidden() && !m_circuitDock->isFloating() &&
+        (dockWidgetArea(m_circuitDock) == Qt::RightDockWidgetArea ||
+            dockWidgetArea(m_circuitDock) == Qt::LeftDockWidgetArea);
+    const int top =
+        std::max({kTopRowHeight, m_form->height(), circuitBeside ? (height() - menuBar()->height()) / 2 : 0});
     const int available = height() - menuBar()->height() - top;
     resizeDocks({m_sheetDock}, {std::max(available, m_sheetDock->minimumSizeHint().height())}, Qt::Vertical);
 }

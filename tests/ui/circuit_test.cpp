@@ -564,6 +564,15 @@ void CircuitTest::drawingZoomsAboutThePointer()
     load(window, circuit_fixture::smallTree());
     QCoreApplication::processEvents();
     CircuitDrawing* drawing = window.circuitDock()->drawing();
+    // Fitted to the view until the user zooms, never below the zoom its figures read at.
+    const QSizeF natural = circuit_drawing::size(drawing->layout());
+    const double fit = std::min({1.0, drawing->viewport()->width() / natural.width(),
+        drawing->viewport()->height() / natural.height()});
+    QCOMPARE(drawing->zoom(), std::max(fit, CircuitDrawing::kReadableZoom));
+    drawing->setZoom(1);
+    QCOMPARE(drawing->zoom(), 1.0);
+    window.sheetEditor()->document()->setUpstream(rowOf(sheetOf(window), "X"), "RA");
+    QCoreApplication::processEvents();
     QCOMPARE(drawing->zoom(), 1.0);
     const QPointF pointer(60, 40);
     const QPointF before = drawing->toDrawing(pointer);

@@ -8,12 +8,14 @@
 #include "ui/sheet/sheet_model.h"
 
 #include <QDoubleSpinBox>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTableView>
@@ -223,7 +225,12 @@ CircuitDock::CircuitDock(SheetDocument* document, QWidget* parent)
     setUpTable(m_balanceView, "circuitBalance", QStringLiteral("分支平衡表"));
     m_balanceView->setModel(m_balanceModel);
     m_balanceView->horizontalHeader()->setStretchLastSection(true);
-    sizeColumns(m_balanceView->horizontalHeader(), {8, 8, 7, 6, 5, 7, 5});
+    // Each row names its branching point and branch: no numbers needed in front.
+    m_balanceView->verticalHeader()->hide();
+    sizeColumns(m_balanceView->horizontalHeader(), {7, 7, 6, 5, 4, 6, 5});
+    // Taken now, before the last column stretches to fill the view.
+    for (int c = 0; c < m_balanceView->horizontalHeader()->count(); ++c)
+        m_balanceWidth += m_balanceView->horizontalHeader()->sectionSize(c);
     m_tabs->setObjectName(QStringLiteral("circuitTabs"));
     m_tabs->addTab(m_treeView, QStringLiteral("管段树"));
     m_tabs->addTab(m_loopsView, QStringLiteral("环路"));
@@ -242,7 +249,7 @@ CircuitDock::CircuitDock(SheetDocument* document, QWidget* parent)
     QToolButton* fit =
         toolButton(QStringLiteral("适合窗口"), QStringLiteral("整个系统图适合窗口"), "zoomFitButton");
     QToolButton* actual =
-        toolButton(QStringLiteral("100%"), QStringLiteral("按原始大小显示"), "zoomActualButton");
+        toolButton(QStringLiteral("原始大小"), QStringLiteral("按 100 % 显示"), "zoomActualButton");
     connect(in, &QToolButton::clicked, m_drawing, &CircuitDrawing::zoomIn);
     connect(out, &QToolButton::clicked, m_drawing, &CircuitDrawing::zoomOut);
     connect(fit, &QToolButton::clicked, m_drawing, &CircuitDrawing::zoomToFit);
@@ -255,17 +262,24 @@ CircuitDock::CircuitDock(SheetDocument* document, QWidget* parent)
     for (QWidget* w : std::initializer_list<QWidget*>{in, out, fit, actual, m_zoom})
         tools->addWidget(w);
     tools->addStretch(1);
-    tools->addWidget(new CircuitLegend);
     drawingLayout->addLayout(tools);
     drawingLayout->addWidget(m_drawing, 1);
+    // The legend under the drawing: the tools above stay narrow.
+    auto* legend = new QHBoxLayout;
+    legend->addWidget(new CircuitLegend);
+    legend->addStretch(1);
+    drawingLayout->addLayout(legend);
     m_drawing->setSheet(&document->sheet());
 
     m_splitter->setObjectName(QStringLiteral("circuitSplitter"));
     m_splitter->addWidget(m_tabs);
     m_splitter->addWidget(drawingPanel);
     m_splitter->setChildrenCollapsible(false);
-    m_splitter->setStretchFactor(0, 1);
+    m_splitter->setStretchFactor(0, 0);
     m_splitter->setStretchFactor(1, 1);
+    // Only the user's drag moves it (setSizes does not say so).
+    connect(m_splitter, &QSplitter::splitterMoved, this, [this] { m_splitterMoved = true; });
+    m_splitter->installEventFilter(this);
 
     auto* contents = new QWidget;
     auto* layout = new QVBoxLayout(contents);
@@ -299,6 +313,8 @@ CircuitDock::CircuitDock(SheetDocument* document, QWidget* parent)
     SheetModel* model = document->model();
     connect(model, &SheetModel::sheetChanged, this, &CircuitDock::scheduleRefresh);
     connect(model, &QAbstractItemModel::modelReset, this, &CircuitDock::scheduleRefresh);
+    // Another sheet (a file opened, a new one): its drawing fitted to the view again.
+    connect(model, &QAbstractItemModel::modelReset, m_drawing, &CircuitDrawing::fitUntilZoomed);
     connect(this, &QDockWidget::visibilityChanged, this, [this](bool visible) {
         if (visible && m_dirty)
             m_refreshTimer.start();
@@ -358,11 +374,31 @@ void CircuitDock::settingsEdited(const sheet::CircuitSettings& settings)
         m_document->setCircuitSettings(settings);
 }
 
-void CircuitDock::resizeEvent(QResizeEvent* event)
+bool CircuitDock::eventFilter(QObject* watched, QEvent* event)
 {
-    QDockWidget::resizeEvent(event);
-    // Side by side in a wide dock, one above the other in a tall one.
-    const Qt::Orientation wanted = width() >= height() * 1.3 ? Qt::Horizontal : Qt::Vertical;
+    // After the splitter has taken its new size itself.
+    if (watched == m_splitter && event->type() == QEvent::Resize)
+        QMetaObject::invokeMethod(this, &CircuitDock::placeSplitter, Qt::QueuedConnection);
+    return QDockWidget::eventFilter(watched, event);
+}
+
+void CircuitDock::placeSplitter()
+{
+    // Side by side in a wide view, one above the other in a tall one; side by side,
+    // the tables as wide as the balance table's columns (within half the width) and
+    // the drawing the rest, until the user moves the splitter.
+    const Qt::Orientation wanted =
+        m_splitter->width() >= m_splitter->height() * 1.3 ? Qt::Horizontal : Qt::Vertical;
     if (m_splitter->orientation() != wanted)
         m_splitter->setOrientation(wanted);
+    const int whole = wanted == Qt::Horizontal ? m_splitter->width() : m_splitter->height();
+    if (m_splitterMoved || whole < 200)
+        return;
+    int tables = whole / 2;
+    if (wanted == Qt::Horizontal) {
+        tables = std::min(tables,
+            m_balanceWidth + 2 * m_balanceView->frameWidth() +
+                m_balanceView->verticalScrollBar()->sizeHint().width() + 8);
+    }
+    m_splitter->setSizes({tables, whole - tables - m_splitter->handleWidth()});
 }

@@ -54,12 +54,13 @@ signals:
     void rowsSelected(const std::vector<std::size_t>& rows);
 
 protected:
-    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void scheduleRefresh();
     void refresh();
     void showSettings();
+    void placeSplitter();
     void settingsEdited(const sheet::CircuitSettings& settings);
 
     SheetDocument* m_document;
@@ -79,5 +80,7 @@ private:
     QTimer m_refreshTimer;
     bool m_dirty = true;
     bool m_showingSettings = false;
+    bool m_splitterMoved = false; // by the user: the dock leaves the sizes alone
+    int m_balanceWidth = 0;       // the balance table's columns at their own widths
     int m_refreshes = 0;
 };

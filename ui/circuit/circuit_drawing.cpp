@@ -22,12 +22,15 @@ using circuit_layout::Layout;
 // The drawing's measures, in its units (pixels at 100 %).
 constexpr double kMargin = 14;
 constexpr double kSourceWidth = 58; // the source's box and the stub after it
-constexpr double kColumn = 172;     // one section
+constexpr double kColumn = 150;     // one section
 constexpr double kLane = 62;        // one lane below the other
 constexpr double kAbove = 30;       // the label above the first lane
 constexpr double kBelow = 36;       // the figures under the last lane
-constexpr double kTerminal = 96;    // the terminal and its drop after the last column
-constexpr double kTextPx = 11;      // the label; the figures are a pixel smaller
+constexpr double kTerminal = 70;    // the terminal and its drop after the last column
+// Texts keep their size on the screen however far the drawing is zoomed, as a map's
+// names do; what no longer has room is left out.
+constexpr int kLabelPx = 11;
+constexpr int kFiguresPx = 10;
 
 double originX() { return kMargin + kSourceWidth; }
 double originY() { return kMargin + kAbove; }
@@ -82,6 +85,17 @@ void valve(QPainter& p, const QPointF& centre, const QColor& colour)
     p.restore();
 }
 
+// Writes a text in a box given in screen pixels about a point of the drawing, at the
+// texts' own size whatever the drawing's zoom (`unit`: the drawing's units per pixel).
+void text(QPainter& p, const QPointF& at, double unit, const QRectF& box, int flags, const QString& text)
+{
+    p.save();
+    p.translate(at);
+    p.scale(unit, unit);
+    p.drawText(box, flags, text);
+    p.restore();
+}
+
 } // namespace
 
 QSizeF size(const Layout& layout)
@@ -96,16 +110,24 @@ void paint(QPainter& p, const sheet::Sheet& sheet, const Layout& layout, const Q
     if (circuit.rows.size() != layout.depth.size() || sheet.size() != layout.depth.size())
         return;
     const Pens pen = pens(style, scale);
-    const bool texts = scale * kTextPx >= 6;
+    const double unit = 1 / scale;
+    // What has room, in screen pixels: a label above the line, the figures under it,
+    // and under those what a branch to regulate needs.
+    const double lanePx = kLane * scale;
+    const double columnPx = kColumn * scale;
+    const bool labels = lanePx >= kLabelPx + 5 && columnPx >= 28;
+    const bool figures = lanePx >= kLabelPx + 2 * kFiguresPx + 3;
+    const bool needs = lanePx >= kLabelPx + 3 * kFiguresPx + 6;
     const bool marks = scale >= 0.2;
     QFont label;
-    label.setPixelSize(int(kTextPx));
+    label.setPixelSize(kLabelPx);
     QFont bold = label;
     bold.setBold(true);
     QFont small;
-    small.setPixelSize(int(kTextPx) - 1);
+    small.setPixelSize(kFiguresPx);
     const QFontMetricsF labelMetrics(bold);
     const QFontMetricsF smallMetrics(small);
+    const double width = columnPx - 6; // pixels a section's texts may take
 
     // The source, with the stub to where the first sections start.
     const QRectF source(kMargin, originY() - 15, kSourceWidth - 16, 30);
@@ -115,10 +137,11 @@ void paint(QPainter& p, const sheet::Sheet& sheet, const Layout& layout, const Q
         p.drawRect(source);
         p.setPen(circuit.critical ? pen.critical : pen.normal);
         p.drawLine(QPointF(source.right(), originY()), QPointF(originX(), originY()));
-        if (texts) {
+        if (labels) {
             p.setPen(pen.text);
             p.setFont(bold);
-            p.drawText(source, Qt::AlignCenter, circuit_display::sourceName());
+            text(p, source.center(), unit, QRectF(-40, -10, 80, 20), Qt::AlignCenter,
+                circuit_display::sourceName());
         }
     }
     if (layout.drawn() == 0)
@@ -189,38 +212,42 @@ void paint(QPainter& p, const sheet::Sheet& sheet, const Layout& layout, const Q
                 p.drawLine(QPointF(xe + 8, y - 6), QPointF(xe + 8, y + 6));
                 p.setBrush(Qt::NoBrush);
                 const QString drop = qs(row.terminalDrop).trimmed();
-                if (texts && !drop.isEmpty()) {
+                if (labels && !drop.isEmpty() && kTerminal * scale >= 40) {
                     p.setPen(pen.figures);
                     p.setFont(small);
-                    p.drawText(QRectF(xe + 16, y - 8, kTerminal - 18, 16), Qt::AlignLeft | Qt::AlignVCenter,
-                        drop + QStringLiteral(" kPa"));
+                    text(p, QPointF(xe + 15, y), unit, QRectF(0, -8, kTerminal * scale - 16, 16),
+                        Qt::AlignLeft | Qt::AlignVCenter,
+                        smallMetrics.elidedText(
+                            drop + QStringLiteral(" kPa"), Qt::ElideRight, kTerminal * scale - 16));
                 }
             }
-            if (!texts)
+            if (!labels)
                 continue;
-            const double width = kColumn - 10;
+            const QPointF middle((xs + xe) / 2, y);
             p.setPen(pen.text);
             p.setFont(cr.onCriticalLoop ? bold : label);
-            p.drawText(QRectF(xs + 5, y - kTextPx - 9, width, kTextPx + 5),
+            text(p, middle, unit, QRectF(-width / 2, -kLabelPx - 8, width, kLabelPx + 5),
                 Qt::AlignHCenter | Qt::AlignBottom,
                 labelMetrics.elidedText(circuit_display::sectionName(sheet, r), Qt::ElideRight, width));
+            if (!figures)
+                continue;
             const QString size = row.outcome.nominalSize.empty()
                 ? qs(row.inputs.diameter) + QStringLiteral(" m")
                 : qs(row.outcome.nominalSize);
             const QString flow = row_display::flow(row);
-            QString figures = size;
+            QString shown = size;
             if (!flow.isEmpty())
-                figures += QStringLiteral("  ") + flow + QStringLiteral(" kg/h");
+                shown += QStringLiteral("  ") + flow + QStringLiteral(" kg/h");
             p.setPen(pen.figures);
             p.setFont(small);
-            p.drawText(QRectF(xs + 5, y + 3, width, kTextPx + 3), Qt::AlignHCenter | Qt::AlignTop,
-                smallMetrics.elidedText(figures, Qt::ElideRight, width));
-            if (regulate) {
+            text(p, middle, unit, QRectF(-width / 2, 3, width, kFiguresPx + 3),
+                Qt::AlignHCenter | Qt::AlignTop, smallMetrics.elidedText(shown, Qt::ElideRight, width));
+            if (regulate && needs) {
                 QString need = QStringLiteral("需调节 %1 kPa").arg(circuit_display::kpa(branch->takeUpKpa));
                 if (branch->kv)
                     need += QStringLiteral("  Kv %1").arg(circuit_display::kv(branch->kv));
                 p.setPen(pen.regulateColour);
-                p.drawText(QRectF(xs + 5, y + kTextPx + 6, width, kTextPx + 3),
+                text(p, middle, unit, QRectF(-width / 2, kFiguresPx + 6, width, kFiguresPx + 3),
                     Qt::AlignHCenter | Qt::AlignTop, smallMetrics.elidedText(need, Qt::ElideRight, width));
             }
         }
@@ -245,7 +272,26 @@ void CircuitDrawing::setSheet(const sheet::Sheet* sheet)
     m_sheet = sheet;
     m_shape.clear();
     m_layout = {};
+    m_autoFit = true;
     refresh();
+}
+
+void CircuitDrawing::fitUntilZoomed()
+{
+    m_autoFit = true;
+    autoFit();
+}
+
+void CircuitDrawing::autoFit()
+{
+    if (!m_autoFit || !isVisible() || viewport()->width() < 40 || viewport()->height() < 40)
+        return;
+    const QSizeF whole = circuit_drawing::size(m_layout);
+    const QSize view = viewport()->size();
+    const double fit = std::min({1.0, view.width() / whole.width(), view.height() / whole.height()});
+    applyZoom(std::max(fit, kReadableZoom), {0, 0});
+    horizontalScrollBar()->setValue(0);
+    verticalScrollBar()->setValue(0);
 }
 
 void CircuitDrawing::refresh()
@@ -258,6 +304,7 @@ void CircuitDrawing::refresh()
         m_layout = circuit_layout::layOut(m_shape);
         ++m_layoutCount;
         updateScrollBars();
+        autoFit();
     }
     viewport()->update();
 }
@@ -281,6 +328,13 @@ void CircuitDrawing::updateScrollBars()
 void CircuitDrawing::setZoom(double zoom) { zoomAbout(zoom, QRectF(viewport()->rect()).center()); }
 
 void CircuitDrawing::zoomAbout(double zoom, const QPointF& anchor)
+{
+    // The user's zoom is kept from now on.
+    m_autoFit = false;
+    applyZoom(zoom, anchor);
+}
+
+void CircuitDrawing::applyZoom(double zoom, const QPointF& anchor)
 {
     zoom = std::clamp(zoom, kMinZoom, kMaxZoom);
     if (zoom == m_zoom)
@@ -329,6 +383,7 @@ void CircuitDrawing::resizeEvent(QResizeEvent* event)
 {
     QAbstractScrollArea::resizeEvent(event);
     updateScrollBars();
+    autoFit();
 }
 
 void CircuitDrawing::wheelEvent(QWheelEvent* event)

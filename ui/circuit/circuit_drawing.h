@@ -57,6 +57,11 @@ public:
     double zoom() const { return m_zoom; }
     // The drawing's point under a viewport position, and back.
     QPointF toDrawing(const QPointF& viewportPoint) const;
+    // Until the user zooms, the drawing is fitted to the view as it is laid out and
+    // resized (never smaller than its figures can be read at); a sheet replaced
+    // starts that again.
+    void fitUntilZoomed();
+    static constexpr double kReadableZoom = 0.55;
 
 public slots:
     // Zooms keeping the drawing's point under `anchor` (viewport coordinates) in place;
@@ -78,10 +83,13 @@ protected:
 
 private:
     void updateScrollBars();
+    void autoFit();
+    void applyZoom(double zoom, const QPointF& anchor);
 
     const sheet::Sheet* m_sheet = nullptr;
     std::vector<int> m_shape;
     circuit_layout::Layout m_layout;
     int m_layoutCount = 0;
     double m_zoom = 1;
+    bool m_autoFit = true;
 };
