@@ -474,6 +474,18 @@ void CircuitTest::viewRefreshesOncePerTurnAndNotWhileHidden()
     QCOMPARE(dock->refreshCount(), refreshes + 2);
     QCOMPARE(dock->drawing()->layoutCount(), layouts + 1);
 
+    // The tree of sections follows when its page is shown again.
+    dock->tabs()->setCurrentWidget(dock->loopsView());
+    document->setUpstream(rowOf(sheet, "X"), "S");
+    QCoreApplication::processEvents();
+    dock->tabs()->setCurrentWidget(dock->treeView());
+    QCOMPARE(dock->treeModel()->rowCount(), 1);
+    QCOMPARE(dock->treeModel()->rowCount(dock->treeModel()->indexOf(rowOf(sheet, "S"))), 3);
+    document->setUpstream(rowOf(sheet, "X"), "Q");
+    QCoreApplication::processEvents();
+    const int shown = dock->refreshCount();
+    const int laidOut = dock->drawing()->layoutCount();
+
     // Hidden: nothing, however many edits; shown again: current at once.
     window.showCircuit(false);
     QCoreApplication::processEvents();
@@ -486,7 +498,8 @@ void CircuitTest::viewRefreshesOncePerTurnAndNotWhileHidden()
     QCoreApplication::processEvents();
     QCOMPARE(dock->refreshCount(), hidden + 1);
     QCOMPARE(dock->loopsModel()->rowCount(), 5);
-    QCOMPARE(dock->drawing()->layoutCount(), layouts + 2);
+    QCOMPARE(dock->drawing()->layoutCount(), laidOut + 1);
+    QCOMPARE(hidden, shown);
     prompt::setNextAnswer(QMessageBox::Discard);
 }
 

@@ -307,6 +307,10 @@ CircuitDock::CircuitDock(SheetDocument* document, QWidget* parent)
                 emit rowsSelected({m_treeModel->sheetRow(current)});
         });
 
+    connect(m_tabs, &QTabWidget::currentChanged, this, [this] {
+        if (m_tabs->currentWidget() == m_treeView)
+            refreshTree();
+    });
     m_refreshTimer.setSingleShot(true);
     m_refreshTimer.setInterval(0);
     connect(&m_refreshTimer, &QTimer::timeout, this, &CircuitDock::refresh);
@@ -341,11 +345,10 @@ void CircuitDock::refresh()
     m_dirty = false;
     ++m_refreshes;
     const sheet::Sheet& sheet = m_document->sheet();
-    m_treeModel->refresh();
-    if (m_treeModel->wasReset()) {
-        // Open as far down as a reader follows; a very deep tree opens level by level.
-        m_treeView->expandToDepth(sheet.size() <= 2000 ? 24 : 1);
-    }
+    // The tree only while its page is shown: it is the one table that looks at every row.
+    m_treeStale = true;
+    if (m_tabs->currentWidget() == m_treeView)
+        refreshTree();
     m_loopsModel->refresh();
     m_balanceModel->refresh();
     m_drawing->refresh();
@@ -355,6 +358,18 @@ void CircuitDock::refresh()
         summary +=
             QStringLiteral("。另有 %1 个管段未计入环路（见管段树中的说明）").arg(sheet.circuit().leftOut);
     m_summary->setText(summary);
+}
+
+void CircuitDock::refreshTree()
+{
+    if (!m_treeStale)
+        return;
+    m_treeStale = false;
+    m_treeModel->refresh();
+    if (m_treeModel->wasReset()) {
+        // Open as far down as a reader follows; a very deep tree opens level by level.
+        m_treeView->expandToDepth(m_document->sheet().size() <= 2000 ? 24 : 1);
+    }
 }
 
 void CircuitDock::showSettings()

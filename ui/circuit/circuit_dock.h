@@ -60,6 +60,7 @@ private:
     void scheduleRefresh();
     void refresh();
     void showSettings();
+    void refreshTree();
     void placeSplitter();
     void settingsEdited(const sheet::CircuitSettings& settings);
 
@@ -79,6 +80,7 @@ private:
     QLabel* m_zoom;
     QTimer m_refreshTimer;
     bool m_dirty = true;
+    bool m_treeStale = true; // the tree's model waits for its page to be shown
     bool m_showingSettings = false;
     bool m_splitterMoved = false; // by the user: the dock leaves the sizes alone
     int m_balanceWidth = 0;       // the balance table's columns at their own widths

@@ -7,8 +7,6 @@
 #include <QBrush>
 #include <QFont>
 
-#include <functional>
-
 namespace {
 
 QString qs(const std::string& text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
@@ -44,27 +42,31 @@ SectionTreeModel::SectionTreeModel(const sheet::Sheet& sheet, QObject* parent)
     refresh();
 }
 
-std::size_t SectionTreeModel::shownKey(std::size_t row) const
+bool SectionTreeModel::stillShows(const Shown& shown, std::size_t row) const
 {
     const sheet::Row& r = m_sheet.row(row);
     const sheet::CircuitRow& c = m_sheet.circuit().rows[row];
-    const std::hash<std::string> text;
-    std::size_t key = text(r.label);
-    const auto mix = [&key](std::size_t h) { key ^= h + 0x9e3779b97f4a7c15ULL + (key << 6) + (key >> 2); };
-    mix(text(r.outcome.flow));
-    mix(text(r.outcome.shown.line));
-    mix(text(r.outcome.nominalSize));
-    mix(text(r.inputs.diameter));
-    mix(std::hash<double>{}(c.lossFromSourceKpa));
-    mix(std::size_t(c.leftOut));
-    mix(c.reasonRow.value_or(std::size_t(-1)));
-    mix(c.onCriticalLoop);
-    if (const sheet::Branch* b = circuit_display::branchOf(m_sheet.circuit(), row)) {
-        mix(b->balanced);
-        mix(std::hash<double>{}(b->takeUpKpa));
-        mix(std::hash<double>{}(b->kv.value_or(-1)));
+    const sheet::Branch* b = circuit_display::branchOf(m_sheet.circuit(), row);
+    const bool regulate = b && !b->balanced;
+    return shown.label == r.label && shown.flow == r.outcome.flow && shown.line == r.outcome.shown.line &&
+        shown.nominalSize == r.outcome.nominalSize && shown.diameter == r.inputs.diameter &&
+        shown.lossFromSource == c.lossFromSourceKpa && shown.leftOut == c.leftOut &&
+        shown.reasonRow == c.reasonRow && shown.critical == c.onCriticalLoop && shown.regulate == regulate &&
+        (!regulate || (shown.takeUp == b->takeUpKpa && shown.kv == b->kv.value_or(-1)));
+}
+
+SectionTreeModel::Shown SectionTreeModel::shownNow(std::size_t row) const
+{
+    const sheet::Row& r = m_sheet.row(row);
+    const sheet::CircuitRow& c = m_sheet.circuit().rows[row];
+    Shown shown{r.label, r.outcome.flow, r.outcome.shown.line, r.outcome.nominalSize, r.inputs.diameter,
+        c.lossFromSourceKpa, c.leftOut, c.reasonRow, c.onCriticalLoop};
+    if (const sheet::Branch* b = circuit_display::branchOf(m_sheet.circuit(), row); b && !b->balanced) {
+        shown.regulate = true;
+        shown.takeUp = b->takeUpKpa;
+        shown.kv = b->kv.value_or(-1);
     }
-    return key;
+    return shown;
 }
 
 void SectionTreeModel::refresh()
@@ -85,16 +87,15 @@ void SectionTreeModel::refresh()
         }
         m_shown.resize(m_parent.size());
         for (std::size_t r = 0; r < m_parent.size(); ++r)
-            m_shown[r] = shownKey(r);
+            m_shown[r] = shownNow(r);
         endResetModel();
         m_wasReset = true;
         return;
     }
     std::vector<std::size_t> changed;
     for (std::size_t r = 0; r < m_parent.size(); ++r) {
-        const std::size_t key = shownKey(r);
-        if (key != m_shown[r]) {
-            m_shown[r] = key;
+        if (!stillShows(m_shown[r], r)) {
+            m_shown[r] = shownNow(r);
             changed.push_back(r);
         }
     }

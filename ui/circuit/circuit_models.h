@@ -6,6 +6,8 @@
 #include <QAbstractTableModel>
 
 #include <cstddef>
+#include <optional>
+#include <string>
 #include <vector>
 
 // The tables of the 环路 view, over the sheet's circuit (sheet::Sheet::circuit()).
@@ -44,14 +46,25 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
 private:
-    std::size_t shownKey(std::size_t row) const;
+    // What a row shows, as last reported; compared in place, copied only when changed.
+    struct Shown {
+        std::string label, flow, line, nominalSize, diameter;
+        double lossFromSource = 0;
+        sheet::LeftOutReason leftOut = sheet::LeftOutReason::None;
+        std::optional<std::size_t> reasonRow;
+        bool critical = false;
+        bool regulate = false;
+        double takeUp = 0, kv = -1;
+    };
+    bool stillShows(const Shown& shown, std::size_t row) const;
+    Shown shownNow(std::size_t row) const;
     const std::vector<int>& childrenOf(const QModelIndex& parent) const;
 
     const sheet::Sheet& m_sheet;
     std::vector<int> m_parent;                // per sheet row; -1 at the top
     std::vector<std::vector<int>> m_children; // per sheet row, and the top at the end
     std::vector<int> m_position;              // per sheet row: its place under its parent
-    std::vector<std::size_t> m_shown;
+    std::vector<Shown> m_shown;
     bool m_wasReset = false;
 };
 

@@ -13,7 +13,6 @@
 
 #include <algorithm>
 #include <array>
-#include <functional>
 #include <limits>
 #include <string_view>
 
@@ -365,33 +364,39 @@ void SheetModel::replaceSheet(sheet::Sheet sheet)
     m_sheet = std::move(sheet);
     m_shown.resize(m_sheet.size());
     for (std::size_t i = 0; i < m_sheet.size(); ++i)
-        m_shown[i] = shownKey(i);
+        m_shown[i] = shownNow(i);
     endResetModel();
     emit sheetChanged();
     if (otherProfile)
         emit profileChanged();
 }
 
-std::size_t SheetModel::shownKey(std::size_t index) const
+bool SheetModel::stillShows(const Shown& shown, std::size_t index) const
 {
     const sheet::Row& row = m_sheet.row(index);
-    const std::hash<std::string> text;
-    const std::hash<double> number;
-    std::size_t key = text(row.outcome.flow);
-    const auto mix = [&key](std::size_t h) { key ^= h + 0x9e3779b97f4a7c15ULL + (key << 6) + (key >> 2); };
-    mix(row.outcome.flowDerived);
-    mix(text(row.outcome.shown.line));
-    mix(text(row.outcome.statusZh));
-    mix(text(row.outcome.nominalSize));
+    const sheet::RowOutcome& out = row.outcome;
+    if (shown.flowDerived != out.flowDerived || shown.flow != out.flow || shown.line != out.shown.line ||
+        shown.status != out.statusZh || shown.nominalSize != out.nominalSize)
+        return false;
+    const sheet::Branch* branch = circuit_display::branchOf(m_sheet.circuit(), index);
+    if (!branch)
+        return !shown.branch;
+    return shown.branch && shown.balanced == branch->balanced && shown.imbalance == branch->imbalance &&
+        shown.takeUp == branch->takeUpKpa && shown.kv == branch->kv.value_or(-1);
+}
+
+SheetModel::Shown SheetModel::shownNow(std::size_t index) const
+{
+    const sheet::RowOutcome& out = m_sheet.row(index).outcome;
+    Shown shown{out.flow, out.shown.line, out.statusZh, out.nominalSize, out.flowDerived};
     if (const sheet::Branch* branch = circuit_display::branchOf(m_sheet.circuit(), index)) {
-        mix(number(branch->imbalance));
-        mix(number(branch->takeUpKpa));
-        mix(branch->balanced);
-        mix(number(branch->kv.value_or(-1)));
-    } else {
-        mix(1);
+        shown.branch = true;
+        shown.balanced = branch->balanced;
+        shown.imbalance = branch->imbalance;
+        shown.takeUp = branch->takeUpKpa;
+        shown.kv = branch->kv.value_or(-1);
     }
-    return key;
+    return shown;
 }
 
 void SheetModel::reportChangedRows()
@@ -401,9 +406,9 @@ void SheetModel::reportChangedRows()
     // Neighbouring changed rows go as one range.
     std::size_t first = n;
     for (std::size_t i = 0; i < n; ++i) {
-        const std::size_t key = shownKey(i);
-        const bool changed = key != m_shown[i];
-        m_shown[i] = key;
+        const bool changed = !stillShows(m_shown[i], i);
+        if (changed)
+            m_shown[i] = shownNow(i);
         if (changed && first == n) {
             first = i;
         } else if (!changed && first != n) {
@@ -423,9 +428,9 @@ void SheetModel::insertSheetRows(std::size_t index, std::vector<sheet::Row> rows
     beginInsertRows({}, int(index), int(index + count - 1));
     for (std::size_t i = 0; i < count; ++i)
         m_sheet.insertRow(index + i, std::move(rows[i]));
-    m_shown.insert(m_shown.begin() + std::ptrdiff_t(index), count, 0);
+    m_shown.insert(m_shown.begin() + std::ptrdiff_t(index), count, Shown{});
     for (std::size_t i = index; i < index + count; ++i)
-        m_shown[i] = shownKey(i);
+        m_shown[i] = shownNow(i);
     endInsertRows();
     reportChangedRows();
     emit sheetChanged();
@@ -535,9 +540,9 @@ void SheetModel::moveSheetRow(std::size_t from, std::size_t to)
     // Qt names the place before which the row lands, in the old numbering.
     beginMoveRows({}, int(from), int(from), {}, int(to > from ? to + 1 : to));
     m_sheet.moveRow(from, to);
-    const std::size_t key = m_shown[from];
+    Shown moved = std::move(m_shown[from]);
     m_shown.erase(m_shown.begin() + std::ptrdiff_t(from));
-    m_shown.insert(m_shown.begin() + std::ptrdiff_t(to), key);
+    m_shown.insert(m_shown.begin() + std::ptrdiff_t(to), std::move(moved));
     endMoveRows();
     reportChangedRows();
     emit sheetChanged();
