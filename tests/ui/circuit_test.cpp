@@ -350,10 +350,13 @@ void CircuitTest::dockTablesShowTheTree()
     QCOMPARE(tree->rowCount(), 2);
     const QModelIndex s = tree->index(0, SectionTreeModel::Section);
     QCOMPARE(s.data().toString(), QStringLiteral("S"));
+    // Opened down to the terminals.
+    QVERIFY(dock->treeView()->isExpanded(s));
     QCOMPARE(tree->rowCount(s), 2);
     const QModelIndex rb = tree->index(1, 0, s);
     QCOMPARE(rb.data().toString(), QStringLiteral("RB"));
     QCOMPARE(tree->rowCount(rb), 3);
+    QVERIFY(dock->treeView()->isExpanded(rb));
     const QModelIndex b3 = tree->index(2, 0, rb);
     QCOMPARE(b3.data().toString(), QStringLiteral("B3"));
     QCOMPARE(b3.siblingAtColumn(SectionTreeModel::LossFromSource).data().toString(),

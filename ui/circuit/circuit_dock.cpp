@@ -366,7 +366,8 @@ void CircuitDock::refreshTree()
         return;
     m_treeStale = false;
     m_treeModel->refresh();
-    if (m_treeModel->wasReset()) {
+    if (m_treeModel->wasReset() || !m_treeOpened) {
+        m_treeOpened = true;
         // Open as far down as a reader follows; a very deep tree opens level by level.
         m_treeView->expandToDepth(m_document->sheet().size() <= 2000 ? 24 : 1);
     }

@@ -80,7 +80,8 @@ private:
     QLabel* m_zoom;
     QTimer m_refreshTimer;
     bool m_dirty = true;
-    bool m_treeStale = true; // the tree's model waits for its page to be shown
+    bool m_treeStale = true;   // the tree's model waits for its page to be shown
+    bool m_treeOpened = false; // its rows opened for the first time
     bool m_showingSettings = false;
     bool m_splitterMoved = false; // by the user: the dock leaves the sizes alone
     int m_balanceWidth = 0;       // the balance table's columns at their own widths

@@ -34,6 +34,7 @@ SheetDock::SheetDock(SheetModel* model, const QList<QAction*>& contextActions, Q
     m_proxy->setSortCaseSensitivity(Qt::CaseInsensitive);
 
     m_view->setObjectName(QStringLiteral("sheetView"));
+    m_view->setAccessibleName(QStringLiteral("计算表"));
     m_view->setModel(m_proxy);
     m_view->setSortingEnabled(true);
     // Starts in the sheet's own order, not sorted by the first column.
