@@ -84,7 +84,7 @@ sheet_report::Block paragraph(const sheet_report::Pages& pages, const QString& t
 }
 
 // The cells of one row of the table of runs, in the order of the sheet's columns.
-std::array<QString, sheet::kCsvColumns.size()> rowCells(const sheet::Row& row)
+std::array<QString, sheet::kRunColumnCount> rowCells(const sheet::Row& row)
 {
     const auto& in = row.inputs;
     return {qs(row.label), qs(in.supplyTemperature), qs(in.returnTemperature), qs(in.load),
@@ -224,7 +224,7 @@ void titleBlock(Pages& pages, const Context& context)
 
 void runsTable(Pages& pages, const Context& context)
 {
-    constexpr std::size_t kColumns = sheet::kCsvColumns.size();
+    constexpr std::size_t kColumns = sheet::kRunColumnCount;
     QFont font = pages.font(kTextPoints);
     const qreal pad = pages.mm(0.8);
     std::vector<std::array<QString, kColumns>> cells;
