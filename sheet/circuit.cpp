@@ -259,6 +259,13 @@ void Sheet::evaluateCircuit() const
     // load are blank takes the sum of theirs, once all of them are in the circuit.
     std::vector<char> reached(n, 0);
     std::vector<char> in(n, 0); // in the figures, as far as the rows downstream tell
+    // What calculates has a flow that is a number; a flat sheet sums none.
+    const auto flowOf = [this](std::size_t i) {
+        CircuitMark& mark = m_marks[i];
+        if (!mark.flow)
+            mark.flow = number(m_rows[i].outcome.flow).value_or(0);
+        return *mark.flow;
+    };
     std::vector<double> flow(n, 0);
     for (auto k = order.rbegin(); k != order.rend(); ++k) {
         const std::size_t i = *k;
@@ -295,8 +302,8 @@ void Sheet::evaluateCircuit() const
         if (!mark.calculates && (!summed || mark.summed))
             consider(circuitRow, LeftOutReason::DoesNotCalculate);
         in[i] = circuitRow.leftOut == LeftOutReason::None;
-        if (in[i])
-            flow[i] = mark.flow;
+        if (in[i] && out.tree)
+            flow[i] = flowOf(i);
     }
 
     // Rows that no walk from the source reaches hang below a cycle.
@@ -385,7 +392,12 @@ void Sheet::evaluateCircuit() const
             out.critical = out.loops.size();
         out.loops.push_back(std::move(loop));
     }
-    const auto density = [this](std::size_t i) { return m_marks[i].density; };
+    const auto density = [this](std::size_t i) {
+        CircuitMark& mark = m_marks[i];
+        if (!mark.density)
+            mark.density = number(m_rows[i].inputs.density).value_or(0);
+        return *mark.density;
+    };
     if (out.critical) {
         Loop& critical = out.loops[*out.critical];
         critical.critical = true;
@@ -401,7 +413,7 @@ void Sheet::evaluateCircuit() const
             loop.leftOverKpa = out.criticalLossKpa - loop.lossKpa;
             const std::size_t terminal = loop.rows.back();
             if (loop.leftOverKpa > 0)
-                loop.kv = valveKv(flow[terminal], density(terminal), loop.leftOverKpa);
+                loop.kv = valveKv(flowOf(terminal), density(terminal), loop.leftOverKpa);
         }
     }
 
@@ -430,7 +442,7 @@ void Sheet::evaluateCircuit() const
             branch.imbalance = largest > 0 ? branch.takeUpKpa / largest : 0;
             branch.balanced = !out.maxImbalance || branch.imbalance <= *out.maxImbalance + kImbalanceSlack;
             if (!branch.balanced && branch.takeUpKpa > 0)
-                branch.kv = valveKv(flow[branch.first], density(branch.first), branch.takeUpKpa);
+                branch.kv = valveKv(flowOf(branch.first), density(branch.first), branch.takeUpKpa);
             out.rows[branch.first].branching = out.branchings.size();
             out.rows[branch.first].branchIndex = k;
         }

@@ -181,7 +181,6 @@ void Sheet::calculate(std::size_t index, std::optional<double> summed) const
     mark.worded = false;
     mark.blankFlowAndLoad = calc::IsBlankText(row.inputs.flow) && calc::IsBlankText(row.inputs.load);
     mark.calculates = row.outcome.calculates();
-    // What calculates has a flow and density that are numbers.
     const auto number = [](std::string_view text) -> std::optional<double> {
         try {
             return calc::ParseFieldNumber(text);
@@ -189,8 +188,8 @@ void Sheet::calculate(std::size_t index, std::optional<double> summed) const
             return std::nullopt;
         }
     };
-    mark.flow = mark.calculates ? number(row.outcome.flow).value_or(0) : 0;
-    mark.density = mark.calculates ? number(row.inputs.density).value_or(0) : 0;
+    mark.flow.reset();
+    mark.density.reset();
     mark.runLoss = mark.calculates ? row.outcome.result->runLoss : 0;
     mark.length = number(row.inputs.length);
 }

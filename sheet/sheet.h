@@ -258,10 +258,12 @@ private:
         bool worded = false;
         bool calculates = false;
         bool blankFlowAndLoad = false; // its own flow and load, blank or not
-        double flow = 0;               // kg/h, where it calculates
-        double density = 0;            // kg/m3, where it calculates
         double runLoss = 0;            // kPa, where it calculates
-        std::optional<double> length;  // m, where it is a number
+        // kg/h and kg/m3, where it calculates: read when the circuit first needs them
+        // (a flat sheet sums no flow and needs no valve).
+        std::optional<double> flow;
+        std::optional<double> density;
+        std::optional<double> length; // m, where it is a number
     };
 
     // Every row to be calculated again on settling.
