@@ -174,8 +174,6 @@ void Sheet::evaluateCircuit() const
     std::vector<double> drop(n, 0);
     for (std::size_t i = 0; i < n; ++i) {
         const Row& row = m_rows[i];
-        if (const auto length = number(row.inputs.length))
-            out.totalLengthM += *length;
         if (!calc::IsBlankText(row.terminalDrop)) {
             const auto value = number(row.terminalDrop);
             if (!value || *value < 0)
@@ -261,15 +259,24 @@ void Sheet::evaluateCircuit() const
     // load are blank takes the sum of theirs, once all of them are in the circuit.
     std::vector<char> reached(n, 0);
     std::vector<char> in(n, 0); // in the figures, as far as the rows downstream tell
+    // What calculates has a flow that is a number; a flat sheet sums none.
+    const auto flowOf = [this](std::size_t i) {
+        CircuitMark& mark = m_marks[i];
+        if (!mark.flow)
+            mark.flow = number(m_rows[i].outcome.flow).value_or(0);
+        return *mark.flow;
+    };
     std::vector<double> flow(n, 0);
     for (auto k = order.rbegin(); k != order.rend(); ++k) {
         const std::size_t i = *k;
         reached[i] = 1;
         CircuitRow& circuitRow = out.rows[i];
+        const CircuitMark& mark = m_marks[i];
         const RowInputs& inputs = m_rows[i].inputs;
-        const bool summed = out.tree && !circuitRow.children.empty() && calc::IsBlankText(inputs.flow) &&
-            calc::IsBlankText(inputs.load);
-        std::optional<std::string> sumText;
+        const bool blank = mark.calculated ? mark.blankFlowAndLoad
+                                           : calc::IsBlankText(inputs.flow) && calc::IsBlankText(inputs.load);
+        const bool summed = out.tree && !circuitRow.children.empty() && blank;
+        std::optional<double> sum;
         if (summed) {
             const auto& children = circuitRow.children;
             const auto leftOutChild =
@@ -277,33 +284,33 @@ void Sheet::evaluateCircuit() const
             if (leftOutChild != children.end()) {
                 consider(circuitRow, LeftOutReason::SumOfLeftOut, *leftOutChild);
             } else {
-                double sum = 0;
+                sum = 0.0;
                 for (const std::size_t c : children)
-                    sum += flow[c];
+                    *sum += flow[c];
                 circuitRow.summedFlow = sum;
                 // A sum past the largest double has no text; the row cannot calculate.
-                if (std::isfinite(sum))
-                    sumText = calc::FormatFieldNumber(sum);
-                else
+                if (!std::isfinite(*sum)) {
                     consider(circuitRow, LeftOutReason::DoesNotCalculate);
+                    sum.reset();
+                }
             }
         }
         // Only a row whose inputs changed, or whose sum did, is calculated again.
-        if (!m_marks[i].calculated || m_marks[i].summedFlow != sumText)
-            calculate(i, std::move(sumText));
+        if (!mark.calculated || mark.summed != sum)
+            calculate(i, sum);
         // A summed row that cannot be summed fails for its blank load; that is not its reason.
-        if (!m_rows[i].outcome.calculates() && (!summed || m_marks[i].summedFlow))
+        if (!mark.calculates && (!summed || mark.summed))
             consider(circuitRow, LeftOutReason::DoesNotCalculate);
         in[i] = circuitRow.leftOut == LeftOutReason::None;
-        if (in[i])
-            flow[i] = number(m_rows[i].outcome.flow).value_or(0);
+        if (in[i] && out.tree)
+            flow[i] = flowOf(i);
     }
 
     // Rows that no walk from the source reaches hang below a cycle.
     for (std::size_t i = 0; i < n; ++i) {
         if (reached[i])
             continue;
-        if (!m_marks[i].calculated || m_marks[i].summedFlow)
+        if (!m_marks[i].calculated || m_marks[i].summed)
             calculate(i, std::nullopt);
         consider(out.rows[i], LeftOutReason::BelowLeftOut, out.rows[i].parent);
     }
@@ -342,7 +349,7 @@ void Sheet::evaluateCircuit() const
     for (const std::size_t i : order) {
         CircuitRow& circuitRow = out.rows[i];
         const double before = circuitRow.parent ? out.rows[*circuitRow.parent].lossFromSourceKpa : 0;
-        circuitRow.lossFromSourceKpa = before + m_rows[i].outcome.result->runLoss;
+        circuitRow.lossFromSourceKpa = before + m_marks[i].runLoss;
     }
     constexpr double kNoLoop = -std::numeric_limits<double>::infinity();
     std::vector<double> largestBelow(n, kNoLoop);
@@ -385,7 +392,12 @@ void Sheet::evaluateCircuit() const
             out.critical = out.loops.size();
         out.loops.push_back(std::move(loop));
     }
-    const auto density = [this](std::size_t i) { return number(m_rows[i].inputs.density).value_or(0); };
+    const auto density = [this](std::size_t i) {
+        CircuitMark& mark = m_marks[i];
+        if (!mark.density)
+            mark.density = number(m_rows[i].inputs.density).value_or(0);
+        return *mark.density;
+    };
     if (out.critical) {
         Loop& critical = out.loops[*out.critical];
         critical.critical = true;
@@ -401,7 +413,7 @@ void Sheet::evaluateCircuit() const
             loop.leftOverKpa = out.criticalLossKpa - loop.lossKpa;
             const std::size_t terminal = loop.rows.back();
             if (loop.leftOverKpa > 0)
-                loop.kv = valveKv(flow[terminal], density(terminal), loop.leftOverKpa);
+                loop.kv = valveKv(flowOf(terminal), density(terminal), loop.leftOverKpa);
         }
     }
 
@@ -430,7 +442,7 @@ void Sheet::evaluateCircuit() const
             branch.imbalance = largest > 0 ? branch.takeUpKpa / largest : 0;
             branch.balanced = !out.maxImbalance || branch.imbalance <= *out.maxImbalance + kImbalanceSlack;
             if (!branch.balanced && branch.takeUpKpa > 0)
-                branch.kv = valveKv(flow[branch.first], density(branch.first), branch.takeUpKpa);
+                branch.kv = valveKv(flowOf(branch.first), density(branch.first), branch.takeUpKpa);
             out.rows[branch.first].branching = out.branchings.size();
             out.rows[branch.first].branchIndex = k;
         }
@@ -448,12 +460,14 @@ void Sheet::evaluateCircuit() const
             branching(i, out.rows[i].children);
     }
 
-    // The circuit's words after each row's own status.
+    // Every row is calculated now: its length is known.
+    for (const CircuitMark& mark : m_marks)
+        out.totalLengthM += mark.length.value_or(0);
+
+    // The circuit's words after each row's own status; a row without them before or
+    // now is not touched.
     for (std::size_t i = 0; i < n; ++i) {
-        RowOutcome& outcome = m_rows[i].outcome;
-        const CircuitMark& mark = m_marks[i];
-        outcome.statusZh.resize(mark.zhLength);
-        outcome.statusEn.resize(mark.enLength);
+        CircuitMark& mark = m_marks[i];
         const CircuitRow& circuitRow = out.rows[i];
         std::string zh, en;
         if (circuitRow.leftOut != LeftOutReason::None)
@@ -470,10 +484,16 @@ void Sheet::evaluateCircuit() const
             en = "flow differs from the sum downstream (this section " + own + " kg/h, sum downstream " +
                 sum + " kg/h)";
         }
+        if (zh.empty() && !mark.worded)
+            continue;
+        RowOutcome& outcome = m_rows[i].outcome;
+        outcome.statusZh.resize(mark.zhLength);
+        outcome.statusEn.resize(mark.enLength);
         if (!zh.empty()) {
             outcome.statusZh += (outcome.statusZh.empty() ? "" : "；") + zh;
             outcome.statusEn += (outcome.statusEn.empty() ? "" : "; ") + en;
         }
+        mark.worded = !zh.empty();
     }
 
     m_circuit = std::move(out);

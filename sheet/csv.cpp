@@ -32,6 +32,8 @@ enum Column : std::size_t {
     kRunLoss = 14,
     kStatus = 15,
     kMaterial = 16,
+    kUpstream = 17,
+    kTerminalDrop = 18,
 };
 
 constexpr std::pair<Column, std::string RowInputs::*> kInputColumns[] = {
@@ -260,6 +262,10 @@ std::string writeCsv(const Sheet& sheet)
         appendField(out, outcome.statusZh);
         out += ',';
         appendField(out, row.material);
+        out += ',';
+        appendField(out, row.upstream);
+        out += ',';
+        appendField(out, row.terminalDrop);
         out += "\r\n";
     }
     return out;
@@ -323,8 +329,11 @@ ReadResult parseCsv(std::string_view bytes, std::string_view file, std::string p
             if (at[column] != std::string::npos)
                 row.inputs.*member = text(column) ? std::move(*text(column)) : std::string();
         }
-        if (at[kMaterial] != std::string::npos && text(kMaterial))
-            row.material = std::move(*text(kMaterial));
+        for (const auto& [column, member] : {std::pair{kMaterial, &Row::material},
+                 std::pair{kUpstream, &Row::upstream}, std::pair{kTerminalDrop, &Row::terminalDrop}}) {
+            if (at[column] != std::string::npos && text(column))
+                row.*member = std::move(*text(column));
+        }
     }
     if (scanner.unclosedQuoteLine()) {
         error.kind = ReadErrorKind::UnclosedQuote;

@@ -160,22 +160,38 @@ Sheet::Sheet(std::string profileId, std::vector<Row> rows)
     recalculate();
 }
 
-void Sheet::calculate(std::size_t index, std::optional<std::string> summedFlow) const
+void Sheet::calculate(std::size_t index, std::optional<double> summed) const
 {
     Row& row = m_rows[index];
     CircuitMark& mark = m_marks[index];
-    if (summedFlow) {
+    if (summed) {
         RowInputs inputs = row.inputs;
-        inputs.flow = *summedFlow;
+        inputs.flow = calc::FormatFieldNumber(*summed);
         row.outcome = calculateRow(inputs, m_profileId, custom(), row.material);
         row.outcome.flowDerived = true;
+        mark.summedFlow = std::move(inputs.flow);
     } else {
         row.outcome = calculateRow(row.inputs, m_profileId, custom(), row.material);
+        mark.summedFlow.reset();
     }
     mark.calculated = true;
-    mark.summedFlow = std::move(summedFlow);
+    mark.summed = summed;
     mark.zhLength = row.outcome.statusZh.size();
     mark.enLength = row.outcome.statusEn.size();
+    mark.worded = false;
+    mark.blankFlowAndLoad = calc::IsBlankText(row.inputs.flow) && calc::IsBlankText(row.inputs.load);
+    mark.calculates = row.outcome.calculates();
+    const auto number = [](std::string_view text) -> std::optional<double> {
+        try {
+            return calc::ParseFieldNumber(text);
+        } catch (const calc::CalcFailure&) {
+            return std::nullopt;
+        }
+    };
+    mark.flow.reset();
+    mark.density.reset();
+    mark.runLoss = mark.calculates ? row.outcome.result->runLoss : 0;
+    mark.length = number(row.inputs.length);
 }
 
 void Sheet::invalidate(std::size_t index)

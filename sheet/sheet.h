@@ -245,22 +245,33 @@ public:
 
 private:
     // How a row's outcome stands: calculated or not since its inputs, material or the
-    // profile changed; the flow text a summed row was calculated with (nullopt: the
-    // outcome is the row's own); and the lengths of the statuses before the circuit's
-    // words.
+    // profile changed; the sum a summed row was calculated with, and its text (nullopt:
+    // the outcome is the row's own); the lengths of the statuses before the circuit's
+    // words, and whether it has any. With the figures the circuit reads of the row, so
+    // that settling reads them here rather than from the row's texts.
     struct CircuitMark {
         bool calculated = false;
+        std::optional<double> summed;
         std::optional<std::string> summedFlow;
         std::size_t zhLength = 0;
         std::size_t enLength = 0;
+        bool worded = false;
+        bool calculates = false;
+        bool blankFlowAndLoad = false; // its own flow and load, blank or not
+        double runLoss = 0;            // kPa, where it calculates
+        // kg/h and kg/m3, where it calculates: read when the circuit first needs them
+        // (a flat sheet sums no flow and needs no valve).
+        std::optional<double> flow;
+        std::optional<double> density;
+        std::optional<double> length; // m, where it is a number
     };
 
     // Every row to be calculated again on settling.
     void recalculate();
     // The row to be calculated again on settling: the circuit decides with which flow.
     void invalidate(std::size_t index);
-    // The row's own outcome, as calculateRow gives it, or with the flow `summedFlow`.
-    void calculate(std::size_t index, std::optional<std::string> summedFlow) const;
+    // The row's own outcome, as calculateRow gives it, or with the flow `summed`.
+    void calculate(std::size_t index, std::optional<double> summed) const;
     void settle() const
     {
         if (m_stale)

@@ -1,5 +1,6 @@
 #include "sheet/circuit.h"
 #include "sheet/sheet.h"
+#include "tests/sheet/sample_sheet.h"
 
 #include <gtest/gtest.h>
 
@@ -35,7 +36,7 @@ std::vector<std::string> labels(const sheet::Sheet& s, const std::vector<std::si
 
 double runLoss(const sheet::Sheet& s, std::size_t i) { return s.row(i).outcome.result->runLoss; }
 
-// A two-pipe riser of three floors, worked by hand (indoor profile: 15 % at most).
+// The sample riser (sheet_test::riserSheet), worked by hand (indoor profile: 15 % at most).
 //
 //   source ── S1 ── R1 ──┬── R2 ──┬── R3 ── F3   (10 kPa)
 //                        │        └── F2         (10 kPa)
@@ -64,18 +65,8 @@ double runLoss(const sheet::Sheet& s, std::size_t i) { return s.row(i).outcome.r
 //   (17.77189 + 20) * 1.1 = 41.54907 kPa = 41.54907 / 9.80665 = 4.23683 m.
 class Riser : public testing::Test {
 protected:
-    Riser()
-        : m_sheet("indoor",
-              {section("S1", "", "", "0.041", "20"), section("R1", "S1", "", "0.041", "3"),
-                  section("F1", "R1", "500", "0.02125", "5", "10"), section("R2", "R1", "", "0.027", "3"),
-                  section("F2", "R2", "500", "0.02125", "5", "10"), section("R3", "R2", "", "0.02125", "3"),
-                  section("F3", "R3", "500", "0.02125", "5", "10")})
-    {
-        m_sheet.setCircuitSettings({20, 10});
-    }
-
     enum { S1, R1, F1, R2, F2, R3, F3 };
-    sheet::Sheet m_sheet;
+    sheet::Sheet m_sheet = sheet_test::riserSheet();
 };
 
 TEST_F(Riser, SumsTheFlowsDownstream)

@@ -235,9 +235,16 @@ void paint(QPainter& p, const sheet::Sheet& sheet, const Layout& layout, const Q
                 ? qs(row.inputs.diameter) + QStringLiteral(" m")
                 : qs(row.outcome.nominalSize);
             const QString flow = row_display::flow(row);
+            // The size and the flow with its unit; where that is too long, the flow
+            // without its unit, then the size alone.
             QString shown = size;
-            if (!flow.isEmpty())
-                shown += QStringLiteral("  ") + flow + QStringLiteral(" kg/h");
+            for (const QString& longer : {size + QStringLiteral("  ") + flow + QStringLiteral(" kg/h"),
+                     size + QStringLiteral(" ") + flow}) {
+                if (!flow.isEmpty() && smallMetrics.horizontalAdvance(longer) <= width) {
+                    shown = longer;
+                    break;
+                }
+            }
             p.setPen(pen.figures);
             p.setFont(small);
             text(p, middle, unit, QRectF(-width / 2, 3, width, kFiguresPx + 3),

@@ -124,9 +124,9 @@ constexpr bool csvHas(std::string_view heading)
 // The columns the CSV has too are headed as it heads them.
 static_assert([] {
     for (int c = 0; c < SheetModel::ColumnCount; ++c) {
-        const bool circuitOnly = c == SheetModel::Upstream || c == SheetModel::TerminalDrop ||
-            c == SheetModel::Imbalance || c == SheetModel::TakeUp || c == SheetModel::Kv;
-        if (!circuitOnly && !csvHas(kHeadings[std::size_t(c)]))
+        // The branch's figures are the circuit's, not the row's: the file has none.
+        const bool branch = c == SheetModel::Imbalance || c == SheetModel::TakeUp || c == SheetModel::Kv;
+        if (!branch && !csvHas(kHeadings[std::size_t(c)]))
             return false;
     }
     return true;
