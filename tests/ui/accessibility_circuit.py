@@ -57,8 +57,9 @@ def write_sheet(path):
 
 
 def find(root, role, name, timeout=10):
-    """The first node of the role whose name is `name` (any name for None), waiting
-    for it to appear."""
+    """The first node of the role (or one of the roles) whose name is `name` (any
+    name for None), waiting for it to appear."""
+    roles = {role} if isinstance(role, str) else set(role)
     deadline = time.monotonic() + timeout
     while True:
         stack = [root]
@@ -66,7 +67,7 @@ def find(root, role, name, timeout=10):
             node = stack.pop()
             if node is None:
                 continue
-            if node.get_role_name() == role and name in (None, node.get_name()):
+            if node.get_role_name() in roles and name in (None, node.get_name()):
                 return node
             stack.extend(node.get_child_at_index(i) for i in range(node.get_child_count()))
         if time.monotonic() > deadline:
@@ -117,7 +118,7 @@ def run(program, sheet, failures):
         expect("the main starts no branch", by_label["S"][headings.index("不平衡率(%)")], "")
 
         # The 环路 view, opened from its menu by its shortcut's action.
-        menu_item = find(window, "check menu item", "环路(C)") or find(window, "menu item", "环路(C)")
+        menu_item = find(window, ("check menu item", "menu item"), "环路(C)")
         if menu_item is None:
             failures.append("no menu item 环路(C)")
             return
