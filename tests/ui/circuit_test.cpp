@@ -5,6 +5,7 @@
 #include "ui/circuit/circuit_drawing.h"
 #include "ui/circuit/circuit_models.h"
 #include "ui/form/appearance.h"
+#include "ui/form/form1.h"
 #include "ui/main_window.h"
 #include "ui/prompt.h"
 #include "ui/sheet/recovery_files.h"
@@ -50,6 +51,7 @@ private slots:
     void upstreamIsPickedFromTheLabels();
     void branchColumnsShowTheBalance();
     void downstreamRowHangsUnderTheSelectedOne();
+    void replacingARowKeepsItsPlaceInTheTree();
     void autosizingIsOneUndoStep();
     void dockTablesShowTheTree();
     void choosingALoopSelectsItsRows();
@@ -296,6 +298,26 @@ void CircuitTest::downstreamRowHangsUnderTheSelectedOne()
     window.sheetEditor()->document()->setLabel(rowOf(sheet, "B2"), "  ");
     window.sheetDock()->selectRow(rowOf(sheet, "  "));
     QVERIFY(!downstream->isEnabled());
+    prompt::setNextAnswer(QMessageBox::Discard);
+}
+
+void CircuitTest::replacingARowKeepsItsPlaceInTheTree()
+{
+    MainWindow window;
+    window.show();
+    window.showSheet(true);
+    load(window, circuit_fixture::smallTree());
+    const sheet::Sheet& sheet = sheetOf(window);
+    const std::size_t b3 = rowOf(sheet, "B3");
+    window.sheetEditor()->recall(b3);
+    typing::clearAndType(
+        window.form()->findChild<QLineEdit*>(QStringLiteral("Textlen")), QStringLiteral("20"));
+    window.sheetDock()->selectRow(b3);
+    window.sheetEditor()->action("sheetReplaceAction")->trigger();
+    QCOMPARE(sheet.row(b3).inputs.length, std::string("20"));
+    QCOMPARE(sheet.row(b3).upstream, std::string("RB"));
+    QCOMPARE(sheet.row(b3).terminalDrop, std::string("15"));
+    QCOMPARE(sheet.circuit().rows[b3].parent, std::optional(rowOf(sheet, "RB")));
     prompt::setNextAnswer(QMessageBox::Discard);
 }
 

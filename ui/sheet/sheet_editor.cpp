@@ -292,9 +292,13 @@ void SheetEditor::replaceFromForm()
     const auto current = m_dock->currentRow();
     if (!current)
         return;
+    // The form's run only: the row keeps its label, material and place in the tree.
+    const sheet::Row& old = model()->sheet().row(*current);
     sheet::Row row;
-    row.label = model()->sheet().row(*current).label;
-    row.material = model()->sheet().row(*current).material;
+    row.label = old.label;
+    row.material = old.material;
+    row.upstream = old.upstream;
+    row.terminalDrop = old.terminalDrop;
     row.inputs = formInputs();
     m_document->replaceRow(*current, std::move(row));
 }
