@@ -171,7 +171,7 @@ struct ReportInfo {
 // The circuit, and what it does to the outcomes (a summed flow, the words after the
 // status), is brought up to date on the first read after a change, so that a run of
 // changes (a paste of many rows, a file's rows one by one) costs one evaluation; every
-// read sees it current.
+// read sees it current. Since a read may settle, one thread at a time reads a sheet.
 class Sheet {
 public:
     Sheet() = default;
@@ -239,6 +239,8 @@ public:
         return m_circuit;
     }
     const CircuitSettings& circuitSettings() const { return m_circuitSettings; }
+    // Settings that are not valid() are taken as given (the figures follow them); the
+    // file's reader drops them.
     void setCircuitSettings(CircuitSettings settings);
     void setUpstream(std::size_t index, std::string upstream);
     void setTerminalDrop(std::size_t index, std::string terminalDrop);
