@@ -150,9 +150,9 @@ def run(program, sheet, failures):
             failures.append("no table named 环路表")
             return
         headings, rows = cells(loops)
-        paths = [row[0] for row in rows]
+        paths = [row[headings.index("环路（自热源起）")] for row in rows]
         expect("the loops", paths, ["S → RA → A1", "S → RA → A2", "S → RB → B1", "S → RB → B2", "S → RB → B3"])
-        marked = [row[0] for row in rows if "最不利" in row]
+        marked = [row for row in rows if row[headings.index("备注")] == "最不利"]
         expect("one loop marked 最不利", len(marked), 1)
 
         balance = page("分支平衡", "分支平衡表")

@@ -454,7 +454,7 @@ void CircuitTest::choosingALoopSelectsItsRows()
     CircuitDock* dock = window.circuitDock();
     int b2 = -1;
     for (int i = 0; i < dock->loopsModel()->rowCount(); ++i) {
-        if (dock->loopsModel()->index(i, 0).data().toString().endsWith(QStringLiteral("B2")))
+        if (dock->loopsModel()->index(i, LoopsModel::Path).data().toString().endsWith(QStringLiteral("B2")))
             b2 = i;
     }
     QVERIFY(b2 >= 0);

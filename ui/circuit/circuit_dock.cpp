@@ -220,8 +220,8 @@ CircuitDock::CircuitDock(SheetDocument* document, QWidget* parent)
     sizeColumns(m_treeView->header(), {12, 9, 7, 7, 8, 10});
     setUpTable(m_loopsView, "circuitLoops", QStringLiteral("环路表"));
     m_loopsView->setModel(m_loopsModel);
-    m_loopsView->horizontalHeader()->setStretchLastSection(false);
-    sizeColumns(m_loopsView->horizontalHeader(), {24, 7, 7, 6, 5});
+    m_loopsView->horizontalHeader()->setStretchLastSection(true);
+    sizeColumns(m_loopsView->horizontalHeader(), {7, 7, 5, 5, 24});
     setUpTable(m_balanceView, "circuitBalance", QStringLiteral("分支平衡表"));
     m_balanceView->setModel(m_balanceModel);
     m_balanceView->horizontalHeader()->setStretchLastSection(true);

@@ -74,7 +74,9 @@ class LoopsModel : public QAbstractTableModel {
     Q_OBJECT
 
 public:
-    enum Column { Path, Loss, LeftOver, Kv, Critical, ColumnCount };
+    // The path last: it takes the width left and is cut short at its end, the figures
+    // always in view.
+    enum Column { Loss, LeftOver, Kv, Critical, Path, ColumnCount };
 
     explicit LoopsModel(const sheet::Sheet& sheet, QObject* parent = nullptr);
     void refresh();
