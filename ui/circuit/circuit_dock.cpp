@@ -221,7 +221,9 @@ CircuitDock::CircuitDock(SheetDocument* document, QWidget* parent)
     setUpTable(m_loopsView, "circuitLoops", QStringLiteral("环路表"));
     m_loopsView->setModel(m_loopsModel);
     m_loopsView->horizontalHeader()->setStretchLastSection(true);
-    sizeColumns(m_loopsView->horizontalHeader(), {7, 7, 5, 5, 24});
+    sizeColumns(m_loopsView->horizontalHeader(), {7, 7, 5, 5, 8});
+    // A long path keeps its first and its last sections: the source and the terminal.
+    m_loopsView->setTextElideMode(Qt::ElideMiddle);
     setUpTable(m_balanceView, "circuitBalance", QStringLiteral("分支平衡表"));
     m_balanceView->setModel(m_balanceModel);
     m_balanceView->horizontalHeader()->setStretchLastSection(true);
