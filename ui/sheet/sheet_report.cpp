@@ -136,10 +136,12 @@ std::vector<RunColumn> runColumns(const sheet::Sheet& sheet)
     return columns;
 }
 
+// Only the wrapping columns break their texts: a figure never breaks at its point
+// however its width rounds.
 int cellAlignment(const RunColumn& column)
 {
     if (column.wraps)
-        return Qt::AlignLeft | Qt::AlignVCenter;
+        return kFlags | Qt::AlignLeft | Qt::AlignVCenter;
     if (column.centred)
         return Qt::AlignHCenter | Qt::AlignVCenter;
     return Qt::AlignRight | Qt::AlignVCenter;
@@ -424,7 +426,7 @@ void runsTable(Pages& pages, const Context& context)
             if (!columns[c].wraps)
                 continue;
             const QRectF bounds =
-                metrics.boundingRect(QRectF(0, 0, widths[c] - 2 * pad, 1e6), kFlags | alignments[c], row[c]);
+                metrics.boundingRect(QRectF(0, 0, widths[c] - 2 * pad, 1e6), alignments[c], row[c]);
             height = std::max(height, bounds.height());
         }
         pages.add({height + 2 * pad,
@@ -433,7 +435,7 @@ void runsTable(Pages& pages, const Context& context)
                 for (std::size_t c = 0; c < row.size(); ++c) {
                     const QRectF cell(r.left() + x[c], r.top(), x[c + 1] - x[c], r.height());
                     p.drawRect(cell);
-                    p.drawText(cell.adjusted(pad, pad, -pad, -pad), kFlags | alignments[c], row[c]);
+                    p.drawText(cell.adjusted(pad, pad, -pad, -pad), alignments[c], row[c]);
                 }
             }});
     }
@@ -471,8 +473,9 @@ void circuitSection(Pages& pages, const Context& context)
 {
     const sheet::Sheet& sheet = context.sheet;
     const sheet::Circuit& circuit = sheet.circuit();
-    pages.add(paragraph(pages, QStringLiteral("环路计算"), 11, true));
+    const sheet_report::Block heading = paragraph(pages, QStringLiteral("环路计算"), 11, true);
     if (!circuit.tree) {
+        pages.add(heading);
         // No row names a section upstream: the rows are the sections of one loop.
         const std::size_t sections = circuit.loops.empty() ? 0 : circuit.loops.front().rows.size();
         const double loss = circuit.loops.empty() ? 0 : circuit.loops.front().lossKpa;
@@ -486,24 +489,34 @@ void circuitSection(Pages& pages, const Context& context)
         return;
     }
 
-    // The drawing, as large as the body's width allows, never taller than a page.
-    pages.add(paragraph(pages, QStringLiteral("系统图"), 9, true));
+    // The drawing under the section's heading and its title, one block (no heading
+    // left alone at the foot of a page), as large as the body's width allows, never
+    // taller than a page.
+    const sheet_report::Block drawingTitle = paragraph(pages, QStringLiteral("系统图"), 9, true);
+    const sheet_report::Block title{
+        heading.height + drawingTitle.height, [heading, drawingTitle](QPainter& p, const QRectF& r) {
+            heading.paint(p, QRectF(r.topLeft(), QSizeF(r.width(), heading.height)));
+            drawingTitle.paint(
+                p, QRectF(r.topLeft() + QPointF(0, heading.height), QSizeF(r.width(), drawingTitle.height)));
+        }};
     auto layout = std::make_shared<const circuit_layout::Layout>(
         circuit_layout::layOut(circuit_layout::drawnShape(circuit)));
     const QSizeF size = circuit_drawing::size(*layout);
-    const qreal scale =
-        std::min({pages.width() / size.width(), pages.height() * 0.85 / size.height(), pages.mm(0.32)});
+    const qreal scale = std::min({pages.width() / size.width(),
+        (pages.height() * 0.9 - title.height) / size.height(), pages.mm(0.32)});
     // What a unit comes to in the pixels of a screen, which decides what is written.
     const double shown = scale * 96 / pages.device()->logicalDpiX();
-    pages.add({size.height() * scale, [layout, &sheet, scale, shown, size](QPainter& p, const QRectF& r) {
-                   p.save();
-                   p.translate(r.topLeft());
-                   p.scale(scale, scale);
-                   p.setRenderHint(QPainter::Antialiasing);
-                   circuit_drawing::paint(
-                       p, sheet, *layout, QRectF(QPointF(0, 0), size), shown, circuit_drawing::Style::Print);
-                   p.restore();
-               }});
+    pages.add({title.height + size.height() * scale,
+        [title, layout, &sheet, scale, shown, size](QPainter& p, const QRectF& r) {
+            title.paint(p, QRectF(r.topLeft(), QSizeF(r.width(), title.height)));
+            p.save();
+            p.translate(r.topLeft() + QPointF(0, title.height));
+            p.scale(scale, scale);
+            p.setRenderHint(QPainter::Antialiasing);
+            circuit_drawing::paint(
+                p, sheet, *layout, QRectF(QPointF(0, 0), size), shown, circuit_drawing::Style::Print);
+            p.restore();
+        }});
     pages.add(paragraph(pages,
         QStringLiteral("图例：自左侧热源起，每一管段为一段线，上注编号，下注管径和流量；粗线为最不利环路；"
                        "虚线并标有阀门符号者为需调节的分支，其下注明需消耗的压差和所需 Kv；"
