@@ -24,6 +24,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QSortFilterProxyModel>
 #include <QStandardPaths>
 #include <QTableView>
@@ -52,6 +53,7 @@ private slots:
     void branchColumnsShowTheBalance();
     void downstreamRowHangsUnderTheSelectedOne();
     void replacingARowKeepsItsPlaceInTheTree();
+    void scatteredDeletionIsOneChange();
     void autosizingIsOneUndoStep();
     void dockTablesShowTheTree();
     void choosingALoopSelectsItsRows();
@@ -318,6 +320,35 @@ void CircuitTest::replacingARowKeepsItsPlaceInTheTree()
     QCOMPARE(sheet.row(b3).upstream, std::string("RB"));
     QCOMPARE(sheet.row(b3).terminalDrop, std::string("15"));
     QCOMPARE(sheet.circuit().rows[b3].parent, std::optional(rowOf(sheet, "RB")));
+    prompt::setNextAnswer(QMessageBox::Discard);
+}
+
+// Rows deleted in several ranges change the figures of the others once: the sheet
+// is looked through, and the totals and the 环路 view told, once for the whole edit.
+void CircuitTest::scatteredDeletionIsOneChange()
+{
+    MainWindow window;
+    window.show();
+    window.showSheet(true);
+    load(window, circuit_fixture::smallTree());
+    const sheet::Sheet& sheet = sheetOf(window);
+    SheetModel* model = window.sheetEditor()->model();
+    QAbstractItemModelTester tester(model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QSignalSpy changes(model, &SheetModel::sheetChanged);
+    QSignalSpy figures(model, &QAbstractItemModel::dataChanged);
+    window.sheetEditor()->document()->removeRows(
+        {rowOf(sheet, "A1"), rowOf(sheet, "B1"), rowOf(sheet, "B3")});
+    QCOMPARE(changes.size(), 1);
+    QCOMPARE(sheet.size(), std::size_t(6));
+    // The sums above them changed, and the rows showing them were told.
+    QVERIFY(!figures.isEmpty());
+    QCOMPARE(model->index(int(rowOf(sheet, "S")), SheetModel::Flow).data().toString(),
+        QString::number(std::stod(sheet.row(rowOf(sheet, "A2")).outcome.flow) +
+                std::stod(sheet.row(rowOf(sheet, "B2")).outcome.flow),
+            'f', 2));
+    window.sheetEditor()->undoStack()->undo();
+    QCOMPARE(changes.size(), 2);
+    QCOMPARE(sheet.size(), std::size_t(9));
     prompt::setNextAnswer(QMessageBox::Discard);
 }
 

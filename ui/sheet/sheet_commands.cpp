@@ -35,6 +35,8 @@ RemoveRowsCommand::RemoveRowsCommand(SheetModel* model, std::vector<std::size_t>
 
 void RemoveRowsCommand::redo()
 {
+    // One look at the figures for all the ranges: a row's may change with each.
+    const SheetModel::Batch batch(m_model);
     // From the last range back, so the earlier indices stay valid.
     for (auto it = m_ranges.rbegin(); it != m_ranges.rend(); ++it)
         it->rows = m_model->removeSheetRows(it->first, it->rows.size());
@@ -42,6 +44,7 @@ void RemoveRowsCommand::redo()
 
 void RemoveRowsCommand::undo()
 {
+    const SheetModel::Batch batch(m_model);
     for (Range& range : m_ranges)
         m_model->insertSheetRows(range.first, range.rows);
 }

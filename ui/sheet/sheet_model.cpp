@@ -420,6 +420,30 @@ void SheetModel::reportChangedRows()
         emit dataChanged(index(int(first), 0), index(int(n) - 1, ColumnCount - 1));
 }
 
+void SheetModel::changed()
+{
+    if (m_batch > 0) {
+        m_changedInBatch = true;
+        return;
+    }
+    reportChangedRows();
+    emit sheetChanged();
+}
+
+SheetModel::Batch::Batch(SheetModel* model)
+    : m_model(model)
+{
+    ++m_model->m_batch;
+}
+
+SheetModel::Batch::~Batch()
+{
+    if (--m_model->m_batch == 0 && m_model->m_changedInBatch) {
+        m_model->m_changedInBatch = false;
+        m_model->changed();
+    }
+}
+
 void SheetModel::insertSheetRows(std::size_t index, std::vector<sheet::Row> rows)
 {
     if (rows.empty())
@@ -428,12 +452,11 @@ void SheetModel::insertSheetRows(std::size_t index, std::vector<sheet::Row> rows
     beginInsertRows({}, int(index), int(index + count - 1));
     for (std::size_t i = 0; i < count; ++i)
         m_sheet.insertRow(index + i, std::move(rows[i]));
+    // Taken with the others' when the edit is reported: reading a figure now would
+    // settle the circuit once for every range of a batch.
     m_shown.insert(m_shown.begin() + std::ptrdiff_t(index), count, Shown{});
-    for (std::size_t i = index; i < index + count; ++i)
-        m_shown[i] = shownNow(i);
     endInsertRows();
-    reportChangedRows();
-    emit sheetChanged();
+    changed();
 }
 
 std::vector<sheet::Row> SheetModel::removeSheetRows(std::size_t first, std::size_t count)
@@ -444,8 +467,7 @@ std::vector<sheet::Row> SheetModel::removeSheetRows(std::size_t first, std::size
     auto removed = m_sheet.removeRows(first, count);
     m_shown.erase(m_shown.begin() + std::ptrdiff_t(first), m_shown.begin() + std::ptrdiff_t(first + count));
     endRemoveRows();
-    reportChangedRows();
-    emit sheetChanged();
+    changed();
     return removed;
 }
 
@@ -454,8 +476,7 @@ sheet::Row SheetModel::replaceSheetRow(std::size_t index, sheet::Row row)
     sheet::Row old = m_sheet.row(index);
     m_sheet.replaceRow(index, std::move(row));
     emit dataChanged(this->index(int(index), 0), this->index(int(index), ColumnCount - 1));
-    reportChangedRows();
-    emit sheetChanged();
+    changed();
     return old;
 }
 
@@ -464,8 +485,7 @@ std::string SheetModel::setSheetLabel(std::size_t index, std::string label)
     std::string old = m_sheet.row(index).label;
     m_sheet.setLabel(index, std::move(label));
     emit dataChanged(this->index(int(index), Label), this->index(int(index), Label));
-    reportChangedRows();
-    emit sheetChanged();
+    changed();
     return old;
 }
 
@@ -474,8 +494,7 @@ std::string SheetModel::setSheetMaterial(std::size_t index, std::string material
     std::string old = m_sheet.row(index).material;
     m_sheet.setMaterial(index, std::move(material));
     emit dataChanged(this->index(int(index), 0), this->index(int(index), ColumnCount - 1));
-    reportChangedRows();
-    emit sheetChanged();
+    changed();
     return old;
 }
 
@@ -484,8 +503,7 @@ std::string SheetModel::setSheetUpstream(std::size_t index, std::string upstream
     std::string old = m_sheet.row(index).upstream;
     m_sheet.setUpstream(index, std::move(upstream));
     emit dataChanged(this->index(int(index), Upstream), this->index(int(index), Upstream));
-    reportChangedRows();
-    emit sheetChanged();
+    changed();
     return old;
 }
 
@@ -494,8 +512,7 @@ std::string SheetModel::setSheetTerminalDrop(std::size_t index, std::string term
     std::string old = m_sheet.row(index).terminalDrop;
     m_sheet.setTerminalDrop(index, std::move(terminalDrop));
     emit dataChanged(this->index(int(index), TerminalDrop), this->index(int(index), TerminalDrop));
-    reportChangedRows();
-    emit sheetChanged();
+    changed();
     return old;
 }
 
@@ -519,8 +536,7 @@ std::vector<std::pair<std::size_t, std::string>> SheetModel::setSheetDiameters(
         m_sheet.setInputs(row, std::move(inputs));
     }
     emit dataChanged(index(int(low), Diameter), index(int(high), Diameter));
-    reportChangedRows();
-    emit sheetChanged();
+    changed();
     return old;
 }
 
@@ -528,8 +544,7 @@ sheet::CircuitSettings SheetModel::setSheetCircuitSettings(sheet::CircuitSetting
 {
     sheet::CircuitSettings old = m_sheet.circuitSettings();
     m_sheet.setCircuitSettings(settings);
-    reportChangedRows();
-    emit sheetChanged();
+    changed();
     return old;
 }
 
@@ -544,8 +559,7 @@ void SheetModel::moveSheetRow(std::size_t from, std::size_t to)
     m_shown.erase(m_shown.begin() + std::ptrdiff_t(from));
     m_shown.insert(m_shown.begin() + std::ptrdiff_t(to), std::move(moved));
     endMoveRows();
-    reportChangedRows();
-    emit sheetChanged();
+    changed();
 }
 
 void SheetModel::setSheetProfile(const SheetProfile& profile)
@@ -554,8 +568,7 @@ void SheetModel::setSheetProfile(const SheetProfile& profile)
         return;
     m_sheet.setCustomLimits(profile.custom);
     m_sheet.setProfileId(profile.id);
-    reportChangedRows();
-    emit sheetChanged();
+    changed();
     emit profileChanged();
 }
 

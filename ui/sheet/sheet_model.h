@@ -157,6 +157,22 @@ private:
     // Whether the row still shows that; and taking what it shows now.
     bool stillShows(const Shown& shown, std::size_t row) const;
     Shown shownNow(std::size_t row) const;
+    // Several edits of one command (the ranges of a deletion): what they change is
+    // reported, and sheetChanged emitted, once, when the last batch ends; the rows
+    // inserted, removed or moved are reported at once all the same.
+    class Batch {
+    public:
+        explicit Batch(SheetModel* model);
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+    private:
+        SheetModel* m_model;
+    };
+    // After an edit: the rows whose figures changed, then sheetChanged (or both at the
+    // end of a batch).
+    void changed();
     // After an edit: every row whose shown figures changed is reported (m_shown holds
     // what each row showed before, in the sheet's present order). Compared in place:
     // a 10,000-row sheet is looked through in a fraction of a millisecond.
@@ -164,4 +180,6 @@ private:
 
     sheet::Sheet m_sheet;
     std::vector<Shown> m_shown;
+    int m_batch = 0;
+    bool m_changedInBatch = false;
 };
