@@ -47,6 +47,7 @@ private slots:
     void initTestCase();
     void init();
 
+    void viewIsRememberedWithItsPage();
     void circuitColumnsEditThroughUndo_data();
     void circuitColumnsEditThroughUndo();
     void upstreamIsPickedFromTheLabels();
@@ -126,6 +127,26 @@ void CircuitTest::init()
 {
     prompt::clearAnswers();
     QDir(m_dir.filePath("config")).removeRecursively();
+}
+
+void CircuitTest::viewIsRememberedWithItsPage()
+{
+    {
+        MainWindow window;
+        window.show();
+        QVERIFY(!window.circuitDock());
+        window.circuitAction()->trigger();
+        QVERIFY(window.circuitDock() && window.circuitDock()->isVisible());
+        QVERIFY(window.circuitAction()->isChecked());
+        window.circuitDock()->tabs()->setCurrentWidget(window.circuitDock()->balanceView());
+        QVERIFY(window.close());
+    }
+    MainWindow again;
+    again.show();
+    QVERIFY(again.circuitDock() && again.circuitDock()->isVisible());
+    QCOMPARE(again.circuitDock()->tabs()->currentWidget(), again.circuitDock()->balanceView());
+    again.circuitAction()->trigger();
+    QVERIFY(again.circuitDock()->isHidden());
 }
 
 void CircuitTest::circuitColumnsEditThroughUndo_data()
