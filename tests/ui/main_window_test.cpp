@@ -21,6 +21,7 @@
 #include <QLocale>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QStyle>
@@ -126,6 +127,21 @@ void MainWindowTest::startsAsTheFormWithAMenuBar()
     QVERIFY(window.assistant()->isVisible());
     QVERIFY(window.assistantAction()->isChecked());
     QVERIFY(window.width() > window.form()->width());
+
+    // The window opened at the form's size grows to the screen's room for the docks,
+    // and stays whole on the screen.
+    const QSize before = window.size();
+    window.showSheet(true);
+    QTRY_VERIFY(window.sheetDock()->isVisible());
+    const QRect room = window.screen()->availableGeometry();
+    const QSize frame = window.frameGeometry().size() - window.geometry().size();
+    // (The test's screen may be narrower than the assistant wants; the window never shrinks.)
+    QCOMPARE(window.size(), (room.size() - frame).expandedTo(before));
+    if (before.width() <= room.width() - frame.width())
+        QVERIFY(room.contains(window.frameGeometry()));
+    else
+        QCOMPARE(window.frameGeometry().left(), room.left());
+    QCOMPARE(window.form()->size(), window.form()->minimumSize());
 }
 
 void MainWindowTest::assistantClosedAtFirstStartAndRemembered()
