@@ -8,8 +8,10 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <optional>
 #include <random>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -157,6 +159,7 @@ TEST(CalcFailure, NamesItsKind)
     EXPECT_EQ(failure.kind(), FailureKind::DivisionByZero);
     EXPECT_STREQ(failure.what(), "division by zero");
     EXPECT_EQ(calc::failureKindName(FailureKind::Conversion), "conversion failure");
+    EXPECT_EQ(calc::failureKindName(FailureKind::Implausible), "implausible input");
 }
 
 } // namespace
@@ -226,4 +229,29 @@ TEST(IsBlankText, OnlySpacesAndTabsAreBlank)
         {"abc", false}};
     for (const auto& c : cases)
         EXPECT_EQ(calc::IsBlankText(c.text), c.blank) << '"' << c.text << '"';
+}
+
+// The header's examples; trimming takes exactly the blanks IsBlankText counts.
+TEST(TrimBlanks, TakesBlanksOffBothEndsOnly)
+{
+    const struct {
+        std::string_view text;
+        std::string_view trimmed;
+    } cases[] = {{" 95\t", "95"}, {" \t ", ""}, {"1 000", "1 000"}, {"", ""},
+        {"\xE3\x80\x80"
+         "5",
+            "\xE3\x80\x80"
+            "5"},
+        {"\n5\n", "\n5\n"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(calc::TrimBlanks(c.text), c.trimmed) << '"' << c.text << '"';
+}
+
+// A text ParseFieldNumber takes gives its value; one it refuses gives none.
+TEST(TryParseFieldNumber, IsParseFieldNumberWithoutTheFailure)
+{
+    EXPECT_EQ(calc::TryParseFieldNumber(" 95 "), 95.0);
+    EXPECT_EQ(calc::TryParseFieldNumber("-1.5e1"), -15.0);
+    for (const std::string_view refused : {"abc", "1e999", "", " ", "inf", "1,5"})
+        EXPECT_EQ(calc::TryParseFieldNumber(refused), std::nullopt) << refused;
 }
