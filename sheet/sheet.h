@@ -117,8 +117,12 @@ struct CustomLimits {
 
 // Recalculates one run, the way the form does: the flow is the row's flow text;
 // only where that is empty or blanks only is it derived first (calc::designFlow),
-// then calc::pipeHydraulics runs on it. Never throws a CalcFailure: a run that does
-// not calculate has empty results and a status saying why. profileId names the
+// then calc::pipeHydraulics runs on it. Unlike the form, the sheet judges the run
+// first (calc::implausibleInput): a flow, diameter or density not above zero, a
+// negative roughness, length or coefficient, and for a derived flow a load not above
+// zero or a supply temperature not above the return one, make a row that does not
+// calculate. Never throws a CalcFailure: a run that does not calculate has empty
+// results and a status saying why. profileId names the
 // limits profile the status is judged against (an unknown id gives no status);
 // kCustomProfileId judges against `custom`, and gives no status without it;
 // material the row's pipe series, whose label names the diameter.
