@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -57,5 +58,9 @@ std::optional<double> TryParseFieldNumber(std::string_view text);
 //   0.5 -> "0.5"      100 -> "100"      1.0 / 3 -> "0.333333333333333"
 //   -0.0 -> "0"       1e15 -> "1E+15"   0.00001 -> "1E-05"
 std::string FormatFieldNumber(double value);
+
+// The longest text FormatFieldNumber writes: a sign, 15 digits, a full stop and an
+// exponent of three digits.  -1.23456789012345E-300 -> 22 bytes
+inline constexpr std::size_t kMaxFieldNumberBytes = 22;
 
 } // namespace calc

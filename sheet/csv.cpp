@@ -325,6 +325,12 @@ ReadResult parseCsv(std::string_view bytes, std::string_view file, std::string p
         }
         if (at[kMaterial] != std::string::npos && text(kMaterial))
             row.material = std::move(*text(kMaterial));
+        if (!rowTextFits(row)) {
+            error.kind = ReadErrorKind::RowTooLong;
+            error.row = count;
+            error.number = rowTextBytes(row);
+            return error;
+        }
     }
     if (scanner.unclosedQuoteLine()) {
         error.kind = ReadErrorKind::UnclosedQuote;

@@ -74,7 +74,8 @@ std::string writeCsv(const Sheet& sheet);
 // fields than the heading has empty
 // texts for the rest. The sheet gets the given profile; rows have no recorded
 // results. Refuses: text that is not UTF-8, a first line naming no input column, a
-// quoted field never closed, more than kMaxRows rows.
+// quoted field never closed, a row whose texts take more than kMaxRowTextBytes, more
+// than kMaxRows rows.
 ReadResult parseCsv(
     std::string_view bytes, std::string_view file, std::string profileId = std::string(kDefaultProfileId));
 

@@ -140,6 +140,22 @@ RowOutcome calculateRow(const RowInputs& inputs, std::string_view profileId, con
     return outcome;
 }
 
+std::size_t rowTextBytes(const Row& row)
+{
+    const RowInputs& in = row.inputs;
+    std::size_t bytes = row.label.size() + row.material.size();
+    for (const std::string* text : {&in.supplyTemperature, &in.returnTemperature, &in.load, &in.flow,
+             &in.diameter, &in.density, &in.roughness, &in.length, &in.coefficient, &in.runCount})
+        bytes += text->size();
+    return bytes;
+}
+
+std::size_t headTextBytes(std::string_view profileId, const ReportInfo& info)
+{
+    return profileId.size() + info.project.size() + info.part.size() + info.designer.size() +
+        info.checker.size() + info.date.size();
+}
+
 double waterColumnMetres(double kpa)
 {
     // p = rho g h with p in Pa: h = kPa * 1000 / (1000 * 9.80665).
@@ -246,11 +262,8 @@ Totals Sheet::totals() const
 {
     Totals totals;
     for (const Row& row : m_rows) {
-        try {
-            totals.lengthM += calc::ParseFieldNumber(row.inputs.length);
-        } catch (const calc::CalcFailure&) {
-            // A length that is not a number adds nothing; its row does not calculate either.
-        }
+        // A length that is not a number adds nothing; its row does not calculate either.
+        totals.lengthM += calc::TryParseFieldNumber(row.inputs.length).value_or(0);
         if (row.outcome.result) {
             totals.pressureLossKpa += row.outcome.result->runLoss;
             ++totals.calculatedRows;

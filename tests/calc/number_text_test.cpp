@@ -188,7 +188,9 @@ TEST(FormatFieldNumber, AgreesWithFifteenDigitRoundingEverywhere)
     auto check = [&](double value) {
         if (!std::isfinite(value) || std::abs(value) > 1.79769313486231e308)
             return;
-        ASSERT_EQ(FormatFieldNumber(value), referenceFormat(value)) << std::hexfloat << value;
+        const std::string text = FormatFieldNumber(value);
+        ASSERT_EQ(text, referenceFormat(value)) << std::hexfloat << value;
+        ASSERT_LE(text.size(), calc::kMaxFieldNumberBytes) << text;
         ++checked;
     };
     // Every bit pattern is as likely as any other: all magnitudes, subnormals too.
@@ -210,8 +212,10 @@ TEST(FormatFieldNumber, AgreesWithFifteenDigitRoundingEverywhere)
     }
     for (double edge :
         {1e15, 99999999999.9999, 100000000000.0001, 0.00015, -0.0001, 999999999999999.4, 999999999999999.5,
-            1e-4, 0.000099999999999999995, 1e-5, 5e-324, 2.2250738585072014e-308, 0.1, 100.0, 1.005})
+            1e-4, 0.000099999999999999995, 1e-5, 5e-324, 2.2250738585072014e-308, 0.1, 100.0, 1.005,
+            -1.23456789012345e-300, -1.79769313486231e308, -0.000123456789012345, -123456789012345.0})
         check(edge);
+    EXPECT_EQ(FormatFieldNumber(-1.23456789012345e-300).size(), calc::kMaxFieldNumberBytes);
     EXPECT_GT(checked, 500000);
 }
 

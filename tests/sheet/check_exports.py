@@ -23,7 +23,7 @@ HEADER = ["编号", "供水温度(℃)", "回水温度(℃)", "负荷(kW)", "流
           "介质密度(kg/m3)", "管道粗糙度(m)", "管长(m)", "局部阻力系数", "单双程", "流速(m/s)",
           "比摩阻(Pa/m)", "压力损失(kPa)", "状态", "管材"]
 
-LONG_LABEL = "".join("," if i % 100 == 99 else "管" for i in range(40000))
+LONG_LABEL = "".join("," if i % 100 == 99 else "管" for i in range(327))
 
 # The sample rows: label and inputs as typed (supply, return, load, flow, diameter,
 # density, roughness, length, coefficient, run count), the nominal size, and the
