@@ -626,12 +626,8 @@ void AssistantDock::chooseRow(const QModelIndex& index)
 void AssistantDock::showRoughnessNote(const calc::PipeFields& fields)
 {
     const design::PipeSeries& series = currentSeries();
-    bool same = false;
-    try {
-        same = calc::ParseFieldNumber(fields.roughness) == series.roughness;
-    } catch (const calc::CalcFailure&) {
-        // Not a number: certainly not the material's.
-    }
+    // A text that is not a number is certainly not the material's.
+    const bool same = calc::TryParseFieldNumber(fields.roughness) == series.roughness;
     m_useRoughness->setEnabled(!same);
     if (same) {
         m_roughnessNote->clear();
