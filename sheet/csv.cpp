@@ -98,7 +98,9 @@ void appendField(std::string& out, std::string_view text)
 {
     if (guarded(text)) {
         // The apostrophe comes first, so a tab after it no longer starts the field.
-        appendQuotedIfNeeded(out, "'" + std::string(text));
+        std::string withApostrophe(1, '\'');
+        withApostrophe += text;
+        appendQuotedIfNeeded(out, withApostrophe);
         return;
     }
     appendQuotedIfNeeded(out, text);
