@@ -3,6 +3,7 @@
 #include "calc/calc_failure.h"
 #include "calc/pipe_hydraulics.h"
 #include "design/limits.h"
+#include "sheet/limits.h"
 
 #include <cstddef>
 #include <optional>
@@ -117,8 +118,12 @@ struct CustomLimits {
 
 // Recalculates one run, the way the form does: the flow is the row's flow text;
 // only where that is empty or blanks only is it derived first (calc::designFlow),
-// then calc::pipeHydraulics runs on it. Never throws a CalcFailure: a run that does
-// not calculate has empty results and a status saying why. profileId names the
+// then calc::pipeHydraulics runs on it. Unlike the form, the sheet judges the run
+// first (calc::implausibleInput): a flow, diameter or density not above zero, a
+// negative roughness, length or coefficient, and for a derived flow a load not above
+// zero or a supply temperature not above the return one, make a row that does not
+// calculate. Never throws a CalcFailure: a run that does not calculate has empty
+// results and a status saying why. profileId names the
 // limits profile the status is judged against (an unknown id gives no status);
 // kCustomProfileId judges against `custom`, and gives no status without it;
 // material the row's pipe series, whose label names the diameter.
@@ -155,6 +160,17 @@ struct ReportInfo {
     bool operator==(const ReportInfo&) const = default;
 };
 
+// The bytes of a row's texts as kMaxRowTextBytes counts them: its label, inputs and
+// material (the result line is the sheet's, not typed).
+//   {"1", the inputs of a new row with flow "1000", "steel-form"} -> 1 + 33 + 10 = 44
+std::size_t rowTextBytes(const Row& row);
+// Whether the row's texts are within kMaxRowTextBytes.
+inline bool rowTextFits(const Row& row) { return rowTextBytes(row) <= kMaxRowTextBytes; }
+
+// The bytes of a sheet's own texts as kMaxHeadTextBytes counts them: its profile's id
+// and the title block's five texts.
+std::size_t headTextBytes(std::string_view profileId, const ReportInfo& info);
+
 // A calculation sheet: its limits profile and its rows, each row's outcome kept
 // current. Row indices are 0-based; an index out of range is a programming error.
 class Sheet {
@@ -179,6 +195,12 @@ public:
     bool empty() const { return m_rows.empty(); }
     const Row& row(std::size_t index) const { return m_rows[index]; }
     const std::vector<Row>& rows() const { return m_rows; }
+    // Whether `count` more rows keep the sheet within kMaxRows: the question an edit
+    // that adds rows asks first.
+    bool canAddRows(std::size_t count) const
+    {
+        return m_rows.size() <= kMaxRows && count <= kMaxRows - m_rows.size();
+    }
 
     // Each recalculates the row it is given (its outcome is overwritten).
     void appendRow(Row row);

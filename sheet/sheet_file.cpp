@@ -468,6 +468,19 @@ std::optional<ReadError> SheetReader::finish(std::string_view file, bool parsed,
 
     for (auto& [index, cells] : m_early)
         fill(m_rows[index], cells);
+    if (const std::size_t bytes = headTextBytes(m_profile, m_report); bytes > kMaxHeadTextBytes) {
+        error.kind = ReadErrorKind::HeadTooLong;
+        error.number = bytes;
+        return error;
+    }
+    for (std::size_t i = 0; i < m_rows.size(); ++i) {
+        if (!rowTextFits(m_rows[i])) {
+            error.kind = ReadErrorKind::RowTooLong;
+            error.row = i + 1;
+            error.number = rowTextBytes(m_rows[i]);
+            return error;
+        }
+    }
     sheet = Sheet(std::move(m_profile), std::move(m_rows));
     sheet.setReportInfo(std::move(m_report));
     // Values that make no profile are no custom profile: a sheet judged by it then
