@@ -49,6 +49,8 @@ SheetEditor::SheetEditor(Form1* form, QWidget* window)
 {
     createActions();
     connect(m_document, &SheetDocument::titleChanged, this, &SheetEditor::titleChanged);
+    connect(m_document, &SheetDocument::refused, this,
+        [this](const QString& reason) { prompt::warning(m_window, QStringLiteral("修改计算表"), reason); });
 }
 
 SheetEditor::~SheetEditor() = default;
@@ -198,7 +200,8 @@ void SheetEditor::addFromForm()
     row.label = std::to_string(at + 1);
     row.inputs = formInputs();
     row.material = m_newRowMaterial;
-    m_document->insertRows(at, {std::move(row)}, QStringLiteral("添加管段"));
+    if (!m_document->insertRows(at, {std::move(row)}, QStringLiteral("添加管段")))
+        return;
     emit showRequested();
     if (m_dock)
         m_dock->selectRow(at);
