@@ -145,7 +145,8 @@ RowOutcome calculateRow(const RowInputs& inputs, std::string_view profileId, con
 std::size_t rowTextBytes(const Row& row)
 {
     const RowInputs& in = row.inputs;
-    std::size_t bytes = row.label.size() + row.material.size() + row.upstream.size() + row.terminalDrop.size();
+    std::size_t bytes =
+        row.label.size() + row.material.size() + row.upstream.size() + row.terminalDrop.size();
     for (const std::string* text : {&in.supplyTemperature, &in.returnTemperature, &in.load, &in.flow,
              &in.diameter, &in.density, &in.roughness, &in.length, &in.coefficient, &in.runCount})
         bytes += text->size();

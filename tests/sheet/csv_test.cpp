@@ -100,14 +100,18 @@ TEST(CsvWriter, GuardsFormulasWithAnApostrophe)
         sheet::Sheet s;
         sheet::Row r = row(c.text, c.text, "0.068");
         r.material = c.text;
+        r.terminalDrop = c.text;
         s.appendRow(r);
         const std::string csv = sheet::writeCsv(s);
         const std::string line = csv.substr(csv.find("\r\n") + 2);
         const std::string field(c.field);
-        // The label first, the flow as typed after the empty load, the material last.
+        // The label first, the flow as typed after the empty load, the material, the
+        // empty upstream section and the terminal drop last.
         EXPECT_EQ(line.substr(0, field.size() + 1), field + ",");
         EXPECT_NE(line.find(",," + field + ","), std::string::npos) << line;
-        EXPECT_EQ(line.substr(line.size() - field.size() - 3), "," + field + "\r\n");
+        const std::string end = "," + field + ",," + field + "\r\n";
+        ASSERT_GE(line.size(), end.size());
+        EXPECT_EQ(line.substr(line.size() - end.size()), end);
     }
 }
 
@@ -121,6 +125,8 @@ TEST(CsvReader, FormulaGuardRoundTrips)
         r.inputs.load = c.text;
         r.inputs.runCount = c.text;
         r.material = c.text;
+        r.upstream = c.text;
+        r.terminalDrop = c.text;
         written.appendRow(r);
     }
     const sheet::ReadResult read = sheet::parseCsv(sheet::writeCsv(written), "guarded.csv");
@@ -131,6 +137,8 @@ TEST(CsvReader, FormulaGuardRoundTrips)
         EXPECT_EQ(read.sheet().row(i).label, written.row(i).label);
         EXPECT_EQ(read.sheet().row(i).inputs, written.row(i).inputs);
         EXPECT_EQ(read.sheet().row(i).material, written.row(i).material);
+        EXPECT_EQ(read.sheet().row(i).upstream, written.row(i).upstream);
+        EXPECT_EQ(read.sheet().row(i).terminalDrop, written.row(i).terminalDrop);
     }
     // A spreadsheet program's own apostrophe before a plain text is the text's.
     const sheet::ReadResult typed = sheet::parseCsv("编号,管材\r\n'abc,'x\r\n", "typed.csv");

@@ -507,7 +507,7 @@ TEST(SheetFile, RefusesFilesItCannotOrShouldNotRead)
         EXPECT_NE(read.error().messageEn().find(sheet::pathText(r.path)), std::string::npos);
     }
     EXPECT_EQ(sheet::readSheetFile(large).error().messageEn(),
-        sheet::pathText(large) + ": too large for a sheet (629007169 bytes; at most 599 MiB)");
+        sheet::pathText(large) + ": too large for a sheet (629807169 bytes; at most 600 MiB)");
 }
 
 // A file of exactly the limit is read, one byte more is not: the limit a reader is
