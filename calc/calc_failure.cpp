@@ -17,6 +17,8 @@ std::string_view failureKindName(FailureKind kind) noexcept
         return "invalid argument";
     case FailureKind::NoConvergence:
         return "friction factor search did not converge";
+    case FailureKind::Implausible:
+        return "implausible input";
     }
     return "unknown failure";
 }

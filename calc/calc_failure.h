@@ -24,6 +24,12 @@ enum class FailureKind {
     // the roughness is as large as the diameter allows or larger, typically a
     // roughness typed in millimetres.
     NoConvergence,
+    // A value the calculation could take but no pipe run of a heating network has,
+    // found by implausibleInput (calc/run_checks.h) before calculating: a flow, diameter or
+    // density not above zero, a negative roughness, length or coefficient, or, for a
+    // flow derived from the load, a load not above zero or a supply temperature not
+    // above the return one. The failure names that input.
+    Implausible,
 };
 
 // The input a failure concerns: the field being converted, or the input behind

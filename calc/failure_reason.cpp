@@ -8,17 +8,7 @@
 namespace calc {
 namespace {
 
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
-bool isBlankText(std::string_view text)
-{
-    for (char c : text) {
-        if (!isBlank(c))
-            return false;
-    }
-    return true;
-}
 
 // The grammar ParseFieldNumber accepts, without the range: blanks, a sign, digits
 // with at most one full stop and a digit on one side of it, an optional exponent,
@@ -27,7 +17,7 @@ bool hasNumberForm(std::string_view text)
 {
     std::size_t i = 0;
     const std::size_t n = text.size();
-    while (i < n && isBlank(text[i]))
+    while (i < n && IsBlank(text[i]))
         ++i;
     if (i < n && (text[i] == '+' || text[i] == '-'))
         ++i;
@@ -51,7 +41,7 @@ bool hasNumberForm(std::string_view text)
         if (exponentDigits == 0)
             return false;
     }
-    while (i < n && isBlank(text[i]))
+    while (i < n && IsBlank(text[i]))
         ++i;
     return i == n;
 }
@@ -96,11 +86,8 @@ bool isFullWidthNumber(std::string_view text)
 // a text that is not a number.
 bool readsAsZero(std::string_view text)
 {
-    try {
-        return ParseFieldNumber(text) == 0;
-    } catch (const CalcFailure&) {
-        return false;
-    }
+    const std::optional<double> value = TryParseFieldNumber(text);
+    return value && *value == 0;
 }
 
 // The caption the window shows above the field, in Chinese quotation marks.
@@ -155,13 +142,36 @@ std::string_view blockedByZero(InputField field)
     }
 }
 
+// What a negative value in the field should be instead.
+std::string_view mustBe(InputField field)
+{
+    switch (field) {
+    case InputField::Load:
+        return "负荷必须大于零。";
+    case InputField::Flow:
+        return "管道流量必须大于零。";
+    case InputField::Diameter:
+        return "管径必须大于零。";
+    case InputField::Density:
+        return "介质密度必须大于零。";
+    case InputField::Roughness:
+        return "粗糙度不能小于零。";
+    case InputField::Length:
+        return "管长不能小于零。";
+    case InputField::Coefficient:
+        return "局部阻力系数不能小于零。";
+    default:
+        return "无法计算。";
+    }
+}
+
 } // namespace
 
 FailureReason failureReason(const CalcFailure& failure, std::string_view fieldText)
 {
     switch (failure.kind()) {
     case FailureKind::Conversion:
-        if (isBlankText(fieldText))
+        if (IsBlankText(fieldText))
             return FailureReason::Empty;
         if (hasNumberForm(fieldText))
             return FailureReason::OutOfRange;
@@ -172,6 +182,11 @@ FailureReason failureReason(const CalcFailure& failure, std::string_view fieldTe
         return FailureReason::NoConvergence;
     case FailureKind::InvalidArgument:
         return FailureReason::Negative;
+    case FailureKind::Implausible:
+        if (failure.field() == InputField::SupplyTemperature ||
+            failure.field() == InputField::ReturnTemperature)
+            return FailureReason::SupplyNotAboveReturn;
+        return readsAsZero(fieldText) ? FailureReason::Zero : FailureReason::Negative;
     case FailureKind::DivisionByZero:
     case FailureKind::OverflowOrInvalid:
         break;
@@ -208,13 +223,11 @@ std::string failureMessageZh(const CalcFailure& failure, std::string_view fieldT
         return message.append("，无法计算").append(blocked).append("。");
     }
     case FailureReason::Negative:
-        if (field == InputField::Diameter)
-            return name + "为负值，管径必须大于零。";
-        if (field == InputField::Roughness)
-            return name + "为负值，粗糙度不能小于零。";
-        return name + "为负值，无法计算。";
+        return name + "为负值，" + std::string(mustBe(field));
     case FailureReason::EqualTemperatures:
         return "“供水温度”与“回水温度”相等，供回水温差为零，无法计算管道流量。";
+    case FailureReason::SupplyNotAboveReturn:
+        return "“供水温度”不高于“回水温度”，供水温度须高于回水温度才能由负荷计算管道流量。";
     case FailureReason::OutOfRange:
         if (field == InputField::None)
             return "计算过程中数值超出可计算范围，请检查各项输入的数量级是否正确。";
@@ -244,6 +257,8 @@ std::string failureMessageEn(const CalcFailure& failure, std::string_view fieldT
         return name + " is negative";
     case FailureReason::EqualTemperatures:
         return "supply and return temperatures are equal";
+    case FailureReason::SupplyNotAboveReturn:
+        return "supply temperature not above return";
     case FailureReason::OutOfRange:
         if (failure.field() == InputField::None)
             return "an intermediate result is out of range";

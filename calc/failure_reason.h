@@ -17,12 +17,18 @@ enum class FailureReason {
     // (or the ideographic full stop) are read as their half-width forms: it was
     // typed with a Chinese input method in full-width mode.
     FullWidth,
-    // A diameter, density or flow that is zero (or so small that a step divides by zero).
+    // A diameter, density or flow that is zero (or so small that a step divides by
+    // zero), or a load of zero for a derived flow (implausibleInput).
     Zero,
-    // A negative roughness, or a negative diameter under a positive roughness.
+    // A negative value: a roughness, or a diameter under a positive roughness, that
+    // the calculation cannot take; or a value implausibleInput finds that is
+    // not zero (a negative flow, load, density, length, coefficient ...).
     Negative,
     // Equal supply and return temperatures: no temperature difference to divide by.
     EqualTemperatures,
+    // A flow derived from the load with a supply temperature not above the return
+    // one (implausibleInput): the flow would come out negative.
+    SupplyNotAboveReturn,
     // A number too large for a double (1e999), or a step that overflows (no field named).
     OutOfRange,
     // The friction-factor search gave up: a roughness too large for the diameter.

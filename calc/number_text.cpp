@@ -13,7 +13,6 @@
 namespace calc {
 namespace {
 
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 [[noreturn]] void conversionFailure() { throw CalcFailure(FailureKind::Conversion); }
@@ -77,17 +76,23 @@ std::string writeTenThousandths(std::int64_t n)
 bool IsBlankText(std::string_view text)
 {
     for (const char c : text)
-        if (!isBlank(c))
+        if (!IsBlank(c))
             return false;
     return true;
 }
 
+std::string_view TrimBlanks(std::string_view text)
+{
+    while (!text.empty() && IsBlank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && IsBlank(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
 double ParseFieldNumber(std::string_view text)
 {
-    while (!text.empty() && isBlank(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && isBlank(text.back()))
-        text.remove_suffix(1);
+    text = TrimBlanks(text);
 
     bool negative = false;
     if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
@@ -137,6 +142,15 @@ double ParseFieldNumber(std::string_view text)
         conversionFailure();
     }
     return negative ? -value : value;
+}
+
+std::optional<double> TryParseFieldNumber(std::string_view text)
+{
+    try {
+        return ParseFieldNumber(text);
+    } catch (const CalcFailure&) {
+        return std::nullopt;
+    }
 }
 
 std::string FormatFieldNumber(double value)

@@ -1,15 +1,26 @@
 #pragma once
 
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
 namespace calc {
+
+// A blank: a space or a tab, the only characters ParseFieldNumber skips around a
+// number. The ideographic space and line breaks are not blanks.
+inline constexpr bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 // Whether a field text counts as empty: nothing but blanks (space or tab), the
 // same blanks ParseFieldNumber skips. Every "empty" in the program means this.
 //
 //   "" -> true      " \t " -> true      " 0 " -> false      "\xE3\x80\x80" (ideographic space) -> false
 bool IsBlankText(std::string_view text);
+
+// The text without the blanks at either end.
+//
+//   " 95\t" -> "95"      " \t " -> ""      "1 000" -> "1 000"
+std::string_view TrimBlanks(std::string_view text);
 
 // Converts a field text to a double. The full stop is the decimal separator in
 // every locale, so the result never depends on the user's settings.
@@ -26,6 +37,12 @@ bool IsBlankText(std::string_view text);
 //   " 95 " -> 95      "1.5e1" -> 15      ".01575" -> 0.01575      "-" -> failure
 double ParseFieldNumber(std::string_view text);
 
+// ParseFieldNumber for a text that need not be a number: the value, or nullopt
+// where ParseFieldNumber throws.
+//
+//   " 95 " -> 95      "abc" -> nullopt      "1e999" -> nullopt
+std::optional<double> TryParseFieldNumber(std::string_view text);
+
 // Writes a double as a field text that ParseFieldNumber reads back: at most 15
 // significant digits rounded to nearest, no trailing zeros and no trailing full
 // stop, a leading zero before a fraction, a minus sign only on negative values
@@ -41,5 +58,9 @@ double ParseFieldNumber(std::string_view text);
 //   0.5 -> "0.5"      100 -> "100"      1.0 / 3 -> "0.333333333333333"
 //   -0.0 -> "0"       1e15 -> "1E+15"   0.00001 -> "1E-05"
 std::string FormatFieldNumber(double value);
+
+// The longest text FormatFieldNumber writes: a sign, 15 digits, a full stop and an
+// exponent of three digits.  -1.23456789012345E-300 -> 22 bytes
+inline constexpr std::size_t kMaxFieldNumberBytes = 22;
 
 } // namespace calc

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "calc/number_text.h"
+
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -31,6 +34,10 @@ struct PipeResult {
 // 0.002, ... so its last try is a friction factor of 1.0, ten times the largest
 // Colebrook value of any real pipe.
 inline constexpr int kMaxSearchPasses = 1000;
+
+// The longest result line: three figures of at most kMaxFieldNumberBytes between
+// "V=", "M/S   R=", "Pa/M    P=" and "KPa" (23 bytes).
+inline constexpr std::size_t kMaxResultLineBytes = 23 + 3 * kMaxFieldNumberBytes;
 
 // floor((x + 0.005) * 100) / 100 on doubles: half up for positive values, and the
 // same formula for negative ones. Works on the stored double, so 1.005 (stored

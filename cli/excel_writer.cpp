@@ -1,8 +1,9 @@
 #include "cli/excel_writer.h"
 
 #include "sheet/file_io.h"
+#include "sheet/sheet_file.h"
 
-#ifdef PIPECALC_CLI_EXCEL_MODULE
+#if !defined(_WIN32)
 #include <dlfcn.h>
 #endif
 
@@ -12,45 +13,82 @@ namespace cli {
 
 namespace {
 
-using Entry = bool (*)(const sheet::Sheet&, const std::filesystem::path&, sheet::WriteError&);
+#if !defined(_WIN32)
+constexpr const char* kEntry = "pipecalc_xlsx_save_v1";
+
+// The loader's words for the last failure, or the fallback where it has none.
+std::string loaderError(const std::string& fallback)
+{
+    const char* error = dlerror();
+    return error ? std::string(error) : fallback;
+}
+#endif
 
 #ifdef PIPECALC_CLI_EXCEL_MODULE
-Entry findEntry()
+// Beside the program, then the installed module folder.
+std::vector<std::filesystem::path> moduleFiles()
 {
-    constexpr const char* kEntry = "pipecalcCliSaveXlsx";
-    if (void* linkedIn = dlsym(RTLD_DEFAULT, kEntry))
-        return reinterpret_cast<Entry>(linkedIn);
-
     std::error_code error;
     const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
     if (error)
-        return nullptr;
+        return {PIPECALC_CLI_EXCEL_MODULE};
     const std::filesystem::path bin = program.parent_path();
-    for (const std::filesystem::path& folder : {bin, bin / PIPECALC_CLI_MODULE_DIR_FROM_BIN}) {
-        const std::filesystem::path module = folder / PIPECALC_CLI_EXCEL_MODULE;
-        if (void* handle = dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL)) {
-            if (void* entry = dlsym(handle, kEntry))
-                return reinterpret_cast<Entry>(entry);
-            dlclose(handle);
-        }
-    }
-    return nullptr;
+    return {
+        bin / PIPECALC_CLI_EXCEL_MODULE, bin / PIPECALC_CLI_MODULE_DIR_FROM_BIN / PIPECALC_CLI_EXCEL_MODULE};
 }
 #endif
 
 } // namespace
 
+ExcelModule loadExcelModule(const std::vector<std::filesystem::path>& modules, bool inProgram)
+{
+#if defined(_WIN32)
+    (void)modules;
+    (void)inProgram;
+    return {nullptr, "this build loads no modules"};
+#else
+    ExcelModule found;
+    dlerror(); // a failure of before is not this one's
+    if (inProgram) {
+        if (void* linkedIn = dlsym(RTLD_DEFAULT, kEntry)) {
+            found.entry = reinterpret_cast<pipecalc_xlsx_save_v1_fn>(linkedIn);
+            return found;
+        }
+        dlerror();
+    }
+    for (const std::filesystem::path& module : modules) {
+        void* handle = dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (!handle) {
+            found.failure +=
+                (found.failure.empty() ? "" : "; ") + loaderError("cannot load " + module.string());
+            continue;
+        }
+        if (void* entry = dlsym(handle, kEntry)) {
+            found.entry = reinterpret_cast<pipecalc_xlsx_save_v1_fn>(entry);
+            found.failure.clear();
+            return found;
+        }
+        found.failure += (found.failure.empty() ? "" : "; ") + loaderError("no entry point");
+        dlclose(handle);
+    }
+    if (found.failure.empty())
+        found.failure = "no module to load";
+    return found;
+#endif
+}
+
 std::optional<sheet::WriteError> saveExcelFile(const sheet::Sheet& sheet, const std::filesystem::path& path)
 {
 #ifdef PIPECALC_CLI_EXCEL_MODULE
-    static const Entry entry = findEntry();
-    if (!entry)
-        return sheet::WriteError{
-            sheet::pathText(path), "the Excel writer " PIPECALC_CLI_EXCEL_MODULE " is missing"};
-    sheet::WriteError error;
-    if (entry(sheet, path, error))
+    static const ExcelModule module = loadExcelModule(moduleFiles(), true);
+    if (!module.entry)
+        return sheet::WriteError{sheet::pathText(path), "cannot load the Excel writer: " + module.failure};
+    const std::string text = sheet::writeSheetJson(sheet);
+    const std::string file = sheet::pathText(path);
+    pipecalc_xlsx_error_v1 error{};
+    if (module.entry(text.data(), text.size(), file.c_str(), "", &error) == 0)
         return std::nullopt;
-    return error;
+    return sheet::WriteError{file, error.message, error.system_error};
 #else
     (void)sheet;
     return sheet::WriteError{sheet::pathText(path), "this build has no Excel writer"};

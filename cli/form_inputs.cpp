@@ -75,6 +75,8 @@ std::string_view reasonId(calc::FailureReason reason)
         return "negative";
     case FailureReason::EqualTemperatures:
         return "equal-temperatures";
+    case FailureReason::SupplyNotAboveReturn:
+        return "supply-not-above-return";
     case FailureReason::OutOfRange:
         return "out-of-range";
     case FailureReason::NoConvergence:

@@ -6,6 +6,7 @@
 #include "calc/calc_failure.h"
 #include "calc/design_flow.h"
 #include "calc/pipe_hydraulics.h"
+#include "calc/run_checks.h"
 #include "design/limits.h"
 #include "design/pipe_details.h"
 #include "design/pipe_series.h"
@@ -195,6 +196,9 @@ int flowCommand(const Arguments& args, const Streams& streams)
     std::string flow;
     try {
         flow = calc::designFlow(inputs.flowFields());
+        // The flow field shows a negative flow; the command line reports it.
+        if (auto implausible = calc::implausibleFlowInput(inputs.flowFields()))
+            throw *implausible;
     } catch (const calc::CalcFailure& failure) {
         return reportFailure(failure, inputs, json, streams);
     }
@@ -213,6 +217,8 @@ int runCommand(const Arguments& args, const Streams& streams)
     design::PipeDetails details;
     try {
         deriveFlow(inputs, derivedFlow);
+        const calc::FlowFields derivation = inputs.flowFields();
+        calc::checkRunInputs(inputs.pipeFields(), inputs.flowFromLoad ? &derivation : nullptr);
         details = design::pipeDetails(inputs.pipeFields(), knownTemperatures(inputs));
     } catch (const calc::CalcFailure& failure) {
         return reportFailure(failure, inputs, json, streams);
@@ -239,7 +245,9 @@ int sizeCommand(const Arguments& args, const Streams& streams)
     design::SizingTable table;
     try {
         deriveFlow(inputs, derivedFlow);
-        table = design::seriesSizingTable(inputs.pipeFields(), profile, series);
+        const calc::FlowFields derivation = inputs.flowFields();
+        table = design::seriesSizingTable(
+            inputs.pipeFields(), profile, series, inputs.flowFromLoad ? &derivation : nullptr);
     } catch (const calc::CalcFailure& failure) {
         return reportFailure(failure, inputs, json, streams);
     }

@@ -1,7 +1,5 @@
 #include "design/limits.h"
 
-#include "calc/number_text.h"
-
 #include <nlohmann/json.hpp>
 
 #include <cmath>
@@ -127,24 +125,7 @@ const LimitsProfile* findProfile(const std::vector<LimitsProfile>& profiles, std
 
 double maxVelocityNear(const LimitsProfile& profile, double diameter)
 {
-    // The list's diameters as numbers, read once: every size of a series' table asks.
-    static const auto values = [] {
-        std::array<double, kListedDiameterCount> v{};
-        const auto sizes = listedDiameters();
-        for (std::size_t i = 0; i < v.size(); ++i)
-            v[i] = calc::ParseFieldNumber(sizes[i].text);
-        return v;
-    }();
-    std::size_t nearest = 0;
-    double best = INFINITY;
-    for (std::size_t i = 0; i < values.size(); ++i) {
-        const double distance = std::abs(values[i] - diameter);
-        if (distance < best) {
-            best = distance;
-            nearest = i;
-        }
-    }
-    return profile.maxVelocity[nearest];
+    return profile.maxVelocity[nearestListedIndex(diameter)];
 }
 
 } // namespace design

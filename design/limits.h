@@ -48,8 +48,8 @@ std::vector<LimitsProfile> parseProfiles(std::string_view json);
 // The profile with the given id, or nullptr.
 const LimitsProfile* findProfile(const std::vector<LimitsProfile>& profiles, std::string_view id);
 
-// The maximum velocity of the listed size whose inner diameter is nearest to d (m);
-// a typed diameter is checked against it.
+// The maximum velocity of the listed size whose inner diameter is nearest to d (m)
+// (nearestListedIndex); a typed diameter is checked against it.
 double maxVelocityNear(const LimitsProfile& profile, double diameter);
 
 } // namespace design

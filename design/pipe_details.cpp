@@ -14,15 +14,6 @@ namespace {
 constexpr double kCriticalReynolds = 2320;
 constexpr double kRoughnessDivisor = 3.72;
 
-std::optional<double> number(std::string_view text)
-{
-    try {
-        return calc::ParseFieldNumber(text);
-    } catch (const calc::CalcFailure&) {
-        return std::nullopt;
-    }
-}
-
 double frictionFactor(double reynolds, double roughnessTerm)
 {
     return reynolds < kCriticalReynolds ? 64 / reynolds : exactFrictionFactor(reynolds, roughnessTerm);
@@ -43,7 +34,7 @@ PipeDetails pipeDetails(
     const double d = calc::ParseFieldNumber(fields.diameter);
     const double flow = calc::ParseFieldNumber(fields.flow);
     const double density = calc::ParseFieldNumber(fields.density);
-    const std::optional<double> roughness = number(fields.roughness);
+    const std::optional<double> roughness = calc::TryParseFieldNumber(fields.roughness);
     const double roughnessTerm = roughness ? *roughness / kRoughnessDivisor / d : NAN;
 
     if (details.laminar) {
@@ -56,7 +47,8 @@ PipeDetails pipeDetails(
 
     if (!temperatures)
         return details;
-    const std::optional<double> t1 = number(temperatures->first), t2 = number(temperatures->second);
+    const std::optional<double> t1 = calc::TryParseFieldNumber(temperatures->first),
+                                t2 = calc::TryParseFieldNumber(temperatures->second);
     if (!t1 || !t2)
         return details;
     details.meanTemperature = (*t1 + *t2) / 2;

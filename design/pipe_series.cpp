@@ -117,14 +117,11 @@ const PipeSeries* builtinSeriesOrDefault(std::string_view id)
 
 int seriesSizeIndex(const PipeSeries& series, std::string_view diameter)
 {
-    double value = 0;
-    try {
-        value = calc::ParseFieldNumber(diameter);
-    } catch (const calc::CalcFailure&) {
+    const std::optional<double> value = calc::TryParseFieldNumber(diameter);
+    if (!value)
         return -1;
-    }
     for (std::size_t i = 0; i < series.sizes.size(); ++i)
-        if (calc::ParseFieldNumber(series.sizes[i].diameter) == value)
+        if (calc::ParseFieldNumber(series.sizes[i].diameter) == *value)
             return static_cast<int>(i);
     return -1;
 }

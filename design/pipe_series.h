@@ -1,5 +1,6 @@
 #pragma once
 
+#include "calc/design_flow.h"
 #include "calc/pipe_hydraulics.h"
 #include "design/limits.h"
 #include "design/sizing.h"
@@ -65,16 +66,19 @@ int seriesSizeIndex(const PipeSeries& series, std::string_view diameter);
 // diameter text not equal in value to a size gets its own row on top. The velocity
 // limits, given per steel nominal size, apply to each size through the listed steel
 // size nearest in inner diameter. Rows carry the size's label as dn and its index.
-SizingTable seriesSizingTable(
-    const calc::PipeFields& fields, const LimitsProfile& profile, const PipeSeries& series);
+// Inputs are judged as sizingTable judges them.
+SizingTable seriesSizingTable(const calc::PipeFields& fields, const LimitsProfile& profile,
+    const PipeSeries& series, const calc::FlowFields* derivedFrom = nullptr);
 
 // The size of the series to choose for the run: the smallest whose unrounded velocity
 // and specific loss are within the profile's maxima (velocity through the nearest
 // listed steel size), computed with the fields (fields.diameter is not read); nullopt
-// when none is, or the run does not calculate with any. The index is into series.sizes.
+// when none is, or the run does not calculate with any, or its inputs are implausible
+// (calc::implausibleInput, with `derivedFrom` as sizingTable takes it). The index is
+// into series.sizes.
 //   flow "1000" and the form's other initial texts, indoor profile:
 //       steel-form -> DN32 (index 3)      ppr-s3.2 -> dn40×5.5 (index 4)
-std::optional<std::size_t> recommendSize(
-    const calc::PipeFields& fields, const LimitsProfile& profile, const PipeSeries& series);
+std::optional<std::size_t> recommendSize(const calc::PipeFields& fields, const LimitsProfile& profile,
+    const PipeSeries& series, const calc::FlowFields* derivedFrom = nullptr);
 
 } // namespace design

@@ -1,6 +1,9 @@
 #include "design/pipe_sizes.h"
 
+#include "calc/number_text.h"
+
 #include <array>
+#include <cmath>
 
 namespace design {
 namespace {
@@ -27,8 +30,46 @@ constexpr std::array<ListedDiameter, kListedDiameterCount> kList = {{
     {"DN600", "0.616", 630, 7},
 }};
 
+// The list's inner diameters as numbers, read once: every row of every sheet asks.
+const std::array<double, kListedDiameterCount>& innerDiameters()
+{
+    static const auto values = [] {
+        std::array<double, kListedDiameterCount> v{};
+        for (std::size_t i = 0; i < v.size(); ++i)
+            v[i] = calc::ParseFieldNumber(kList[i].text);
+        return v;
+    }();
+    return values;
+}
+
 } // namespace
 
 std::span<const ListedDiameter> listedDiameters() { return kList; }
+
+double listedInnerDiameter(std::size_t index) { return innerDiameters().at(index); }
+
+int listedDiameterIndex(std::string_view diameter)
+{
+    const std::optional<double> d = calc::TryParseFieldNumber(diameter);
+    if (!d)
+        return -1;
+    const auto& values = innerDiameters();
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        if (values[i] == *d)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+std::size_t nearestListedIndex(double diameter)
+{
+    const auto& values = innerDiameters();
+    std::size_t nearest = 0;
+    for (std::size_t i = 1; i < values.size(); ++i) {
+        if (std::abs(values[i] - diameter) < std::abs(values[nearest] - diameter))
+            nearest = i;
+    }
+    return nearest;
+}
 
 } // namespace design

@@ -1,6 +1,7 @@
 #include "design/sizing.h"
 
 #include "calc/number_text.h"
+#include "calc/run_checks.h"
 #include "design/pipe_series.h"
 
 namespace design {
@@ -8,25 +9,12 @@ namespace {
 
 constexpr double kCriticalReynolds = 2320;
 
-std::optional<double> number(std::string_view text)
-{
-    try {
-        return calc::ParseFieldNumber(text);
-    } catch (const calc::CalcFailure&) {
-        return std::nullopt;
-    }
-}
-
-bool withinMaxima(const calc::PipeResult& r, double maxVelocity, const LimitsProfile& profile)
-{
-    return r.velocity <= maxVelocity && r.specificLoss <= profile.maxSpecificLoss;
-}
-
 SizeStatus statusFor(const calc::PipeResult& r, double maxVelocity, const LimitsProfile& profile)
 {
-    if (r.velocity > maxVelocity)
+    const WithinMaxima within = withinMaxima(r, maxVelocity, profile);
+    if (!within.velocity)
         return SizeStatus::VelocityOver;
-    if (r.specificLoss > profile.maxSpecificLoss)
+    if (!within.specificLoss)
         return SizeStatus::LossOver;
     if (r.reynolds < kCriticalReynolds)
         return SizeStatus::Laminar;
@@ -35,13 +23,15 @@ SizeStatus statusFor(const calc::PipeResult& r, double maxVelocity, const Limits
     return SizeStatus::Within;
 }
 
-SizingRow calculate(const calc::PipeFields& fields, std::string_view diameter)
+SizingRow calculate(
+    const calc::PipeFields& fields, std::string_view diameter, const calc::FlowFields* derivedFrom)
 {
     SizingRow row;
     row.diameter = std::string(diameter);
     calc::PipeFields f = fields;
     f.diameter = row.diameter;
     try {
+        calc::checkRunInputs(f, derivedFrom);
         row.result = calc::pipeHydraulics(f);
     } catch (const calc::CalcFailure& failure) {
         row.failure = failure;
@@ -89,34 +79,45 @@ std::string_view statusTextZh(SizeStatus status)
     return "";
 }
 
+WithinMaxima withinMaxima(const calc::PipeResult& result, double maxVelocity, const LimitsProfile& profile)
+{
+    return {result.velocity <= maxVelocity, result.specificLoss <= profile.maxSpecificLoss};
+}
+
 SizeStatus sizeStatus(const calc::PipeResult& result, std::size_t dnIndex, const LimitsProfile& profile)
 {
     return statusFor(result, profile.maxVelocity.at(dnIndex), profile);
 }
 
-SizingTable sizingTable(const calc::PipeFields& fields, const LimitsProfile& profile)
+SizeStatus sizeStatusNear(const calc::PipeResult& result, double diameter, const LimitsProfile& profile)
 {
-    return seriesSizingTable(fields, profile, builtinSeries().front());
+    return statusFor(result, maxVelocityNear(profile, diameter), profile);
 }
 
-SizingTable seriesSizingTable(
-    const calc::PipeFields& fields, const LimitsProfile& profile, const PipeSeries& series)
+SizingTable sizingTable(
+    const calc::PipeFields& fields, const LimitsProfile& profile, const calc::FlowFields* derivedFrom)
+{
+    return seriesSizingTable(fields, profile, builtinSeries().front(), derivedFrom);
+}
+
+SizingTable seriesSizingTable(const calc::PipeFields& fields, const LimitsProfile& profile,
+    const PipeSeries& series, const calc::FlowFields* derivedFrom)
 {
     SizingTable table;
-    const std::optional<double> typed = number(fields.diameter);
     const int typedIndex = seriesSizeIndex(series, fields.diameter);
     if (typedIndex < 0) {
-        SizingRow row = calculate(fields, fields.diameter);
+        SizingRow row = calculate(fields, fields.diameter, derivedFrom);
         row.typed = true;
         row.current = true;
+        // A row that calculated read its diameter as a number.
         if (row.result)
-            row.status = statusFor(*row.result, maxVelocityNear(profile, *typed), profile);
+            row.status = sizeStatusNear(*row.result, calc::ParseFieldNumber(fields.diameter), profile);
         table.rows.push_back(std::move(row));
     }
 
     for (std::size_t i = 0; i < series.sizes.size(); ++i) {
         const SeriesSize& size = series.sizes[i];
-        SizingRow row = calculate(fields, size.diameter);
+        SizingRow row = calculate(fields, size.diameter, derivedFrom);
         row.dn = size.label;
         row.sizeIndex = int(i);
         row.current = typedIndex == int(i);
@@ -124,7 +125,7 @@ SizingTable seriesSizingTable(
             // The diameter the row was computed with, as the sheet's status reads it.
             const double maxVelocity = maxVelocityNear(profile, calc::ParseFieldNumber(size.diameter));
             row.status = statusFor(*row.result, maxVelocity, profile);
-            if (table.recommended < 0 && withinMaxima(*row.result, maxVelocity, profile))
+            if (table.recommended < 0 && withinMaxima(*row.result, maxVelocity, profile).both())
                 table.recommended = int(table.rows.size());
         }
         table.rows.push_back(std::move(row));
@@ -132,15 +133,16 @@ SizingTable seriesSizingTable(
     return table;
 }
 
-std::optional<std::size_t> recommendSize(
-    const calc::PipeFields& fields, const LimitsProfile& profile, const PipeSeries& series)
+std::optional<std::size_t> recommendSize(const calc::PipeFields& fields, const LimitsProfile& profile,
+    const PipeSeries& series, const calc::FlowFields* derivedFrom)
 {
     for (std::size_t i = 0; i < series.sizes.size(); ++i) {
         const SeriesSize& size = series.sizes[i];
-        const SizingRow row = calculate(fields, size.diameter);
+        const SizingRow row = calculate(fields, size.diameter, derivedFrom);
         if (row.result &&
             withinMaxima(
-                *row.result, maxVelocityNear(profile, calc::ParseFieldNumber(size.diameter)), profile))
+                *row.result, maxVelocityNear(profile, calc::ParseFieldNumber(size.diameter)), profile)
+                .both())
             return i;
     }
     return std::nullopt;

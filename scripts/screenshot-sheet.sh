@@ -52,7 +52,7 @@ xdotool key ctrl+d
 sleep 0.5
 # The first run back into the form: a double click on its load, in the sheet's first
 # row (below the row of the form and the assistant, the sheet's title and heading).
-xdotool mousemove --window "$window" 260 553 click --repeat 2 --delay 80 1
+xdotool mousemove --window "$window" 250 563 click --repeat 2 --delay 80 1
 sleep 0.5
 window=$(xdotool search --sync --onlyvisible --pid "$app" | head -n1)
 mkdir -p "$out"

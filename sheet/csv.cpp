@@ -49,7 +49,36 @@ constexpr std::pair<Column, std::string RowInputs::*> kInputColumns[] = {
     {kRunCount, &RowInputs::runCount},
 };
 
-void appendField(std::string& out, std::string_view text)
+// A text a spreadsheet program would take for a formula: one that starts with =, +,
+// -, @, or a tab or carriage return (which some programs skip before looking), and is
+// not a number. "-5" stays a number; "-5x" and "=HYPERLINK(...)" are formulas.
+bool looksLikeFormula(std::string_view text)
+{
+    if (text.empty() || std::string_view("=+-@\t\r").find(text.front()) == std::string_view::npos)
+        return false;
+    return !calc::TryParseFieldNumber(text);
+}
+
+// Whether writeCsv puts an apostrophe before the text, which a spreadsheet program
+// then shows as text: a formula, or a text that is apostrophes before one, so that
+// the reader, taking one apostrophe off, gives every text back as it was.
+bool guarded(std::string_view text)
+{
+    const std::size_t start = text.find_first_not_of('\'');
+    return start != std::string_view::npos && looksLikeFormula(text.substr(start));
+}
+
+// The text as the reader takes it: without the apostrophe the writer put before it.
+std::string unguarded(std::string text)
+{
+    if (text.starts_with('\'') && guarded(std::string_view(text).substr(1)))
+        text.erase(0, 1);
+    return text;
+}
+
+// The field as RFC 4180 has it: quoted, with its quotes doubled, when it holds a
+// comma, a quote or a line break, or starts or ends with a blank.
+void appendQuotedIfNeeded(std::string& out, std::string_view text)
 {
     const bool quoted = text.find_first_of(",\"\r\n") != std::string_view::npos ||
         (!text.empty() &&
@@ -65,6 +94,18 @@ void appendField(std::string& out, std::string_view text)
         out += c;
     }
     out += '"';
+}
+
+void appendField(std::string& out, std::string_view text)
+{
+    if (guarded(text)) {
+        // The apostrophe comes first, so a tab after it no longer starts the field.
+        std::string withApostrophe(1, '\'');
+        withApostrophe += text;
+        appendQuotedIfNeeded(out, withApostrophe);
+        return;
+    }
+    appendQuotedIfNeeded(out, text);
 }
 
 // Splits CSV text into records of fields, RFC 4180 with the usual leniency: a quote
@@ -148,18 +189,10 @@ bool CsvScanner::next(std::vector<std::string>& fields, std::size_t& line)
     return true;
 }
 
-std::string_view trimmed(std::string_view text)
-{
-    const auto first = text.find_first_not_of(" \t");
-    if (first == std::string_view::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
-
 // A heading as written, with full-width brackets made ASCII.
 std::string normalisedHeading(std::string_view heading)
 {
-    std::string text(trimmed(heading));
+    std::string text(calc::TrimBlanks(heading));
     for (const auto& [wide, ascii] :
         {std::pair<std::string_view, std::string_view>{"（", "("}, {"）", ")"}}) {
         for (auto at = text.find(wide); at != std::string::npos; at = text.find(wide, at))
@@ -168,10 +201,11 @@ std::string normalisedHeading(std::string_view heading)
     return text;
 }
 
-bool allEmpty(const std::vector<std::string>& fields)
+// A line of blank fields only (a spreadsheet program writes ",,," for an empty row).
+bool allBlank(const std::vector<std::string>& fields)
 {
     for (const std::string& field : fields) {
-        if (!field.empty())
+        if (!calc::IsBlankText(field))
             return false;
     }
     return true;
@@ -223,15 +257,10 @@ std::optional<std::size_t> invalidUtf8At(std::string_view text)
 std::string calculatedFlow(const Row& row)
 {
     const std::string& flow = row.outcome.flow;
-    try {
-        calc::ParseFieldNumber(flow);
-    } catch (const calc::CalcFailure&) {
+    if (!calc::TryParseFieldNumber(flow))
         return {};
-    }
     // Blanks around a typed flow are the field's, not the number's.
-    const std::size_t first = flow.find_first_not_of(" \t");
-    const std::size_t last = flow.find_last_not_of(" \t");
-    return flow.substr(first, last - first + 1);
+    return std::string(calc::TrimBlanks(flow));
 }
 
 std::string writeCsv(const Sheet& sheet)
@@ -313,7 +342,7 @@ ReadResult parseCsv(std::string_view bytes, std::string_view file, std::string p
     rows.reserve(std::min<std::size_t>(bytes.size() / 128, kMaxRows));
     std::size_t count = 0;
     while (!scanner.unclosedQuoteLine() && scanner.next(fields, line)) {
-        if (allEmpty(fields))
+        if (allBlank(fields))
             continue;
         // Past the limit, rows are only counted.
         if (++count > kMaxRows)
@@ -323,16 +352,23 @@ ReadResult parseCsv(std::string_view bytes, std::string_view file, std::string p
             return f < fields.size() ? &fields[f] : nullptr;
         };
         Row& row = rows.emplace_back();
+        // Every text column may hold a text the writer guarded with an apostrophe.
         if (at[kLabel] != std::string::npos)
-            row.label = text(kLabel) ? std::move(*text(kLabel)) : std::string();
+            row.label = text(kLabel) ? unguarded(std::move(*text(kLabel))) : std::string();
         for (const auto& [column, member] : kInputColumns) {
             if (at[column] != std::string::npos)
-                row.inputs.*member = text(column) ? std::move(*text(column)) : std::string();
+                row.inputs.*member = text(column) ? unguarded(std::move(*text(column))) : std::string();
         }
         for (const auto& [column, member] : {std::pair{kMaterial, &Row::material},
                  std::pair{kUpstream, &Row::upstream}, std::pair{kTerminalDrop, &Row::terminalDrop}}) {
             if (at[column] != std::string::npos && text(column))
-                row.*member = std::move(*text(column));
+                row.*member = unguarded(std::move(*text(column)));
+        }
+        if (!rowTextFits(row)) {
+            error.kind = ReadErrorKind::RowTooLong;
+            error.row = count;
+            error.number = rowTextBytes(row);
+            return error;
         }
     }
     if (scanner.unclosedQuoteLine()) {

@@ -66,6 +66,11 @@ std::string calculatedFlow(const Row& row);
 // shows them (empty for a row that does not calculate), the status (why it does not calculate, or how it
 // stands against the profile, and the circuit's word on it), the material (the series id as chosen, "" for
 // steel-form), and the upstream section and terminal drop as typed.
+// A text a spreadsheet program would take for a formula, one that starts with =, +,
+// -, @, a tab or a carriage return and is not a number, is written after an
+// apostrophe, which such a program shows as text: "=HYPERLINK(...)" -> "'=HYPERLINK(...)",
+// "-5x" -> "'-5x", while "-5" stays the number -5 (and a text of apostrophes before
+// such a text gets one more).
 //
 //   a row {"1", 95, 70, "", "1000", "0.068", ...} ->
 //   1,95,70,,1000,1000,0.068,DN65,983.25,0.0002,100,1.5,双,0.08,1.4,0.42,<status>,,,
@@ -75,14 +80,16 @@ std::string writeCsv(const Sheet& sheet);
 // a byte-order mark is skipped, CRLF, LF and CR line ends are accepted, and the
 // columns are found by their heading in the first line (in any order; blanks around
 // a heading and full-width brackets are allowed). The result columns, 公称直径,
-// 计算流量 and unknown columns are ignored, and lines whose fields are all empty are skipped. A
+// 计算流量 and unknown columns are ignored, and lines whose fields are all blank are skipped.
+// The apostrophe writeCsv puts before a formula-like text is taken off again. A
 // missing input column takes a new row's text (RowInputs: the flow empty, so it is
 // derived; density 983.25, ...; a missing 管材 is steel-form, a missing 上游管段 or
 // 末端压差(kPa) blank, so a CSV without them is a flat sheet); a line with fewer
 // fields than the heading has empty
 // texts for the rest. The sheet gets the given profile; rows have no recorded
 // results. Refuses: text that is not UTF-8, a first line naming no input column, a
-// quoted field never closed, more than kMaxRows rows.
+// quoted field never closed, a row whose texts take more than kMaxRowTextBytes, more
+// than kMaxRows rows.
 ReadResult parseCsv(
     std::string_view bytes, std::string_view file, std::string profileId = std::string(kDefaultProfileId));
 

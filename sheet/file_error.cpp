@@ -78,6 +78,10 @@ std::string fieldZh(std::string_view key)
     return "“" + std::string(caption) + "”(" + std::string(key) + ")";
 }
 
+// The file limit in whole MiB, rounded down: a file refused as too large is always
+// above it.
+std::string maxFileMiB() { return std::to_string(kMaxFileBytes / (1024 * 1024)) + " MiB"; }
+
 } // namespace
 
 std::string systemReasonZh(int systemError, std::string_view systemMessage)
@@ -123,9 +127,15 @@ std::string ReadError::messageEn() const
     case ReadErrorKind::CannotRead:
         return where + "cannot read: " + systemMessage;
     case ReadErrorKind::TooLarge:
-        return where + "too large for a sheet (" + n + " bytes; at most 16 MiB)";
+        return where + "too large for a sheet (" + n + " bytes; at most " + maxFileMiB() + ")";
     case ReadErrorKind::TooManyRows:
         return where + "too many rows (" + n + "; a sheet holds at most " + std::to_string(kMaxRows) + ")";
+    case ReadErrorKind::RowTooLong:
+        return where + "the texts take " + n + " bytes; a row holds at most " +
+            std::to_string(kMaxRowTextBytes);
+    case ReadErrorKind::HeadTooLong:
+        return where + "the profile and the report's title block take " + n + " bytes; at most " +
+            std::to_string(kMaxHeadTextBytes);
     case ReadErrorKind::NotUtf8:
         return where + "not UTF-8 text (byte " + n + "); save it as CSV UTF-8";
     case ReadErrorKind::NotJson:
@@ -163,9 +173,15 @@ std::string ReadError::messageZh() const
     case ReadErrorKind::CannotRead:
         return "无法读取" + name + "：" + systemReasonZh(systemError, systemMessage);
     case ReadErrorKind::TooLarge:
-        return name + "过大（" + n + " 字节），计算表文件不能超过 16 MiB。";
+        return name + "过大（" + n + " 字节），计算表文件不能超过 " + maxFileMiB() + "。";
     case ReadErrorKind::TooManyRows:
         return name + "的行数过多（" + n + " 行），计算表最多 " + std::to_string(kMaxRows) + " 行。";
+    case ReadErrorKind::RowTooLong:
+        return name + "中第 " + std::to_string(row) + " 行的编号、各项输入和管材共 " + n +
+            " 字节，每行最多 " + std::to_string(kMaxRowTextBytes) + " 字节。";
+    case ReadErrorKind::HeadTooLong:
+        return name + "中的限值方案名称与计算书信息共 " + n + " 字节，最多 " +
+            std::to_string(kMaxHeadTextBytes) + " 字节。";
     case ReadErrorKind::NotUtf8:
         return name + "不是 UTF-8 编码的文本（第 " + n + " 字节）。请将其另存为“CSV UTF-8”格式后再打开。";
     case ReadErrorKind::NotJson:

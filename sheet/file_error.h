@@ -1,5 +1,6 @@
 #pragma once
 
+#include "sheet/limits.h"
 #include "sheet/sheet.h"
 
 #include <cstdint>
@@ -9,10 +10,6 @@
 #include <variant>
 
 namespace sheet {
-
-// A sheet file is refused above this size, and a sheet above this many rows.
-inline constexpr std::uintmax_t kMaxFileBytes = 16u * 1024 * 1024;
-inline constexpr std::size_t kMaxRows = 100000;
 
 // Why a file was not read.
 enum class ReadErrorKind {
@@ -27,6 +24,12 @@ enum class ReadErrorKind {
     TooLarge,
     // Over kMaxRows rows; number is the count of rows found.
     TooManyRows,
+    // A row whose texts hold over kMaxRowTextBytes bytes; row is the row (1-based),
+    // number its bytes.
+    RowTooLong,
+    // The profile's id and the title block hold over kMaxHeadTextBytes bytes; number
+    // is their bytes.
+    HeadTooLong,
     // Not UTF-8 text (a CSV saved in a legacy code page); number is the byte offset.
     NotUtf8,
     // Not JSON at all; number is the byte offset where reading stopped.

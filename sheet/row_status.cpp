@@ -7,51 +7,10 @@
 #include "design/pipe_sizes.h"
 #include "design/sizing.h"
 
-#include <array>
-#include <cmath>
 #include <optional>
 #include <vector>
 
 namespace sheet::detail {
-
-namespace {
-
-// The list's inner diameters as numbers, in list order.
-const std::array<double, design::kListedDiameterCount>& listedValues()
-{
-    static const auto values = [] {
-        std::array<double, design::kListedDiameterCount> v{};
-        const auto sizes = design::listedDiameters();
-        for (std::size_t i = 0; i < v.size(); ++i)
-            v[i] = calc::ParseFieldNumber(sizes[i].text);
-        return v;
-    }();
-    return values;
-}
-
-std::optional<double> number(std::string_view text)
-{
-    try {
-        return calc::ParseFieldNumber(text);
-    } catch (const calc::CalcFailure&) {
-        return std::nullopt;
-    }
-}
-
-} // namespace
-
-int listedDiameterIndex(std::string_view diameter)
-{
-    const std::optional<double> d = number(diameter);
-    if (!d)
-        return -1;
-    const auto& values = listedValues();
-    for (std::size_t i = 0; i < values.size(); ++i) {
-        if (values[i] == *d)
-            return static_cast<int>(i);
-    }
-    return -1;
-}
 
 std::string nominalSize(int listedIndex)
 {
@@ -60,29 +19,19 @@ std::string nominalSize(int listedIndex)
     return std::string(design::listedDiameters()[static_cast<std::size_t>(listedIndex)].dn);
 }
 
-StatusTexts sizeStatus(const calc::PipeResult& result, std::string_view diameter, int listedIndex,
-    std::string_view profileId, const design::LimitsProfile* custom)
+StatusTexts sizeStatus(const calc::PipeResult& result, std::string_view diameter, std::string_view profileId,
+    const design::LimitsProfile* custom)
 {
     static const std::vector<design::LimitsProfile> profiles = design::builtinProfiles();
     const design::LimitsProfile* profile = custom ? custom : design::findProfile(profiles, profileId);
     if (!profile)
         return {};
-    std::size_t index = 0;
-    if (listedIndex >= 0) {
-        index = static_cast<std::size_t>(listedIndex);
-    } else {
-        // A typed diameter is held to the limits of the listed size nearest to it, as the
-        // sizing table holds it.
-        const std::optional<double> d = number(diameter);
-        if (!d)
-            return {};
-        const auto& values = listedValues();
-        for (std::size_t i = 1; i < values.size(); ++i) {
-            if (std::abs(values[i] - *d) < std::abs(values[index] - *d))
-                index = i;
-        }
-    }
-    const design::SizeStatus status = design::sizeStatus(result, index, *profile);
+    // A run that calculated read its diameter as a number; a typed one is held to the
+    // limits of the listed size nearest to it, as the sizing table holds it.
+    const std::optional<double> d = calc::TryParseFieldNumber(diameter);
+    if (!d)
+        return {};
+    const design::SizeStatus status = design::sizeStatusNear(result, *d, *profile);
     return {std::string(design::statusTextZh(status)), std::string(design::statusId(status))};
 }
 
@@ -97,7 +46,7 @@ SeriesLabel seriesLabel(std::string_view material, std::string_view diameter)
         return out;
     }
     if (series->id == design::kDefaultSeriesId) {
-        out.label = nominalSize(listedDiameterIndex(diameter));
+        out.label = nominalSize(design::listedDiameterIndex(diameter));
         return out;
     }
     const int index = design::seriesSizeIndex(*series, diameter);

@@ -14,10 +14,7 @@
 
 namespace sheet::detail {
 
-// The index of the diameter list's entry with the same value as the text, or -1.
-int listedDiameterIndex(std::string_view diameter);
-
-// "DN50" for a list index, "" for -1.
+// "DN50" for a list index (design::listedDiameterIndex), "" for -1.
 std::string nominalSize(int listedIndex);
 
 struct StatusTexts {
@@ -25,13 +22,13 @@ struct StatusTexts {
     std::string en;
 };
 
-// How a calculated run stands against the profile with this id (design::sizeStatus):
+// How a calculated run stands against the profile with this id (design::sizeStatusNear):
 // a listed diameter against its own size's limits, a typed one against those of the
 // listed size nearest to it; empty texts for an unknown profile. The English text is
 // the status id ("within", "velocity-over", ...). `custom`, when given, is the
 // profile itself, whatever the id.
-StatusTexts sizeStatus(const calc::PipeResult& result, std::string_view diameter, int listedIndex,
-    std::string_view profileId, const design::LimitsProfile* custom = nullptr);
+StatusTexts sizeStatus(const calc::PipeResult& result, std::string_view diameter, std::string_view profileId,
+    const design::LimitsProfile* custom = nullptr);
 
 // The label a row's pipe series gives its diameter, and what the status says after
 // itself when the series does not have it. For steel-form (or "") that is the form

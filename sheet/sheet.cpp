@@ -2,6 +2,7 @@
 
 #include "calc/design_flow.h"
 #include "calc/number_text.h"
+#include "calc/run_checks.h"
 #include "design/pipe_series.h"
 #include "sheet/row_status.h"
 
@@ -97,21 +98,22 @@ RowOutcome calculateRow(const RowInputs& inputs, std::string_view profileId, con
     std::string_view material)
 {
     RowOutcome outcome;
+    const calc::FlowFields flowFields{inputs.supplyTemperature, inputs.returnTemperature, inputs.load};
     try {
         if (calc::IsBlankText(inputs.flow)) {
             outcome.flowDerived = true;
-            outcome.flow =
-                calc::designFlow({inputs.supplyTemperature, inputs.returnTemperature, inputs.load});
+            outcome.flow = calc::designFlow(flowFields);
         } else {
             outcome.flow = inputs.flow;
         }
-        outcome.result = calc::pipeHydraulics({outcome.flow, inputs.diameter, inputs.density,
-            inputs.roughness, inputs.length, inputs.coefficient, inputs.runCount});
+        const calc::PipeFields pipe{outcome.flow, inputs.diameter, inputs.density, inputs.roughness,
+            inputs.length, inputs.coefficient, inputs.runCount};
+        calc::checkRunInputs(pipe, outcome.flowDerived ? &flowFields : nullptr);
+        outcome.result = calc::pipeHydraulics(pipe);
     } catch (const calc::CalcFailure& failure) {
         outcome.failure = failure;
     }
 
-    const int listed = detail::listedDiameterIndex(inputs.diameter);
     const detail::SeriesLabel series = detail::seriesLabel(material, inputs.diameter);
     outcome.nominalSize = series.known ? series.label : std::string();
     detail::StatusTexts status;
@@ -121,7 +123,7 @@ RowOutcome calculateRow(const RowInputs& inputs, std::string_view profileId, con
         if (profileId == kCustomProfileId && custom && custom->valid())
             customProfile = custom->profile();
         status = detail::sizeStatus(
-            *outcome.result, inputs.diameter, listed, profileId, customProfile ? &*customProfile : nullptr);
+            *outcome.result, inputs.diameter, profileId, customProfile ? &*customProfile : nullptr);
     } else {
         // A derived flow that was written stays the text the failing hydraulics read.
         const calc::InputField field = outcome.failure->field();
@@ -138,6 +140,23 @@ RowOutcome calculateRow(const RowInputs& inputs, std::string_view profileId, con
         outcome.statusEn += series.note->en;
     }
     return outcome;
+}
+
+std::size_t rowTextBytes(const Row& row)
+{
+    const RowInputs& in = row.inputs;
+    std::size_t bytes =
+        row.label.size() + row.material.size() + row.upstream.size() + row.terminalDrop.size();
+    for (const std::string* text : {&in.supplyTemperature, &in.returnTemperature, &in.load, &in.flow,
+             &in.diameter, &in.density, &in.roughness, &in.length, &in.coefficient, &in.runCount})
+        bytes += text->size();
+    return bytes;
+}
+
+std::size_t headTextBytes(std::string_view profileId, const ReportInfo& info)
+{
+    return profileId.size() + info.project.size() + info.part.size() + info.designer.size() +
+        info.checker.size() + info.date.size();
 }
 
 double waterColumnMetres(double kpa)
@@ -323,11 +342,8 @@ Totals Sheet::totals() const
     settle();
     Totals totals;
     for (const Row& row : m_rows) {
-        try {
-            totals.lengthM += calc::ParseFieldNumber(row.inputs.length);
-        } catch (const calc::CalcFailure&) {
-            // A length that is not a number adds nothing; its row does not calculate either.
-        }
+        // A length that is not a number adds nothing; its row does not calculate either.
+        totals.lengthM += calc::TryParseFieldNumber(row.inputs.length).value_or(0);
         if (row.outcome.result) {
             totals.pressureLossKpa += row.outcome.result->runLoss;
             ++totals.calculatedRows;

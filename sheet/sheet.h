@@ -4,6 +4,7 @@
 #include "calc/pipe_hydraulics.h"
 #include "design/limits.h"
 #include "sheet/circuit.h"
+#include "sheet/limits.h"
 
 #include <cstddef>
 #include <optional>
@@ -128,8 +129,12 @@ struct CustomLimits {
 
 // Recalculates one run, the way the form does: the flow is the row's flow text;
 // only where that is empty or blanks only is it derived first (calc::designFlow),
-// then calc::pipeHydraulics runs on it. Never throws a CalcFailure: a run that does
-// not calculate has empty results and a status saying why. profileId names the
+// then calc::pipeHydraulics runs on it. Unlike the form, the sheet judges the run
+// first (calc::implausibleInput): a flow, diameter or density not above zero, a
+// negative roughness, length or coefficient, and for a derived flow a load not above
+// zero or a supply temperature not above the return one, make a row that does not
+// calculate. Never throws a CalcFailure: a run that does not calculate has empty
+// results and a status saying why. profileId names the
 // limits profile the status is judged against (an unknown id gives no status);
 // kCustomProfileId judges against `custom`, and gives no status without it;
 // material the row's pipe series, whose label names the diameter.
@@ -166,6 +171,17 @@ struct ReportInfo {
     bool operator==(const ReportInfo&) const = default;
 };
 
+// The bytes of a row's texts as kMaxRowTextBytes counts them: its label, inputs,
+// material, upstream section and terminal drop (the result line is the sheet's, not typed).
+//   {"1", the inputs of a new row with flow "1000", "steel-form"} -> 1 + 33 + 10 = 44
+std::size_t rowTextBytes(const Row& row);
+// Whether the row's texts are within kMaxRowTextBytes.
+inline bool rowTextFits(const Row& row) { return rowTextBytes(row) <= kMaxRowTextBytes; }
+
+// The bytes of a sheet's own texts as kMaxHeadTextBytes counts them: its profile's id
+// and the title block's five texts.
+std::size_t headTextBytes(std::string_view profileId, const ReportInfo& info);
+
 // A calculation sheet: its limits profile and its rows, each row's outcome kept
 // current. Row indices are 0-based; an index out of range is a programming error.
 // The circuit, and what it does to the outcomes (a summed flow, the words after the
@@ -201,6 +217,12 @@ public:
     {
         settle();
         return m_rows;
+    }
+    // Whether `count` more rows keep the sheet within kMaxRows: the question an edit
+    // that adds rows asks first.
+    bool canAddRows(std::size_t count) const
+    {
+        return m_rows.size() <= kMaxRows && count <= kMaxRows - m_rows.size();
     }
 
     // Each recalculates the row it is given (its outcome is overwritten).

@@ -517,6 +517,19 @@ std::optional<ReadError> SheetReader::finish(std::string_view file, bool parsed,
 
     for (auto& [index, cells] : m_early)
         fill(m_rows[index], cells);
+    if (const std::size_t bytes = headTextBytes(m_profile, m_report); bytes > kMaxHeadTextBytes) {
+        error.kind = ReadErrorKind::HeadTooLong;
+        error.number = bytes;
+        return error;
+    }
+    for (std::size_t i = 0; i < m_rows.size(); ++i) {
+        if (!rowTextFits(m_rows[i])) {
+            error.kind = ReadErrorKind::RowTooLong;
+            error.row = i + 1;
+            error.number = rowTextBytes(m_rows[i]);
+            return error;
+        }
+    }
     // The first version had no circuit: what a file of it says of one is not its own.
     if (*m_version == kFlatVersion) {
         for (Row& row : m_rows) {

@@ -65,7 +65,9 @@ std::string writeSheetJson(const Sheet& sheet);
 // are ignored (a later version may add some), whatever their order. Refuses, as a
 // value and never by an exception: text that is not JSON, JSON that is not a sheet, a
 // newer format version, a value of the wrong type (naming row and column), more than
-// kMaxRows rows and nesting deeper than any sheet has. Bytes beyond kMaxFileBytes
+// kMaxRows rows, a row whose texts take more than kMaxRowTextBytes, a profile id and
+// title block that take more than kMaxHeadTextBytes, and nesting deeper than any
+// sheet has. Bytes beyond kMaxFileBytes
 // are the caller's business (readSheetFile refuses them before reading).
 ReadResult parseSheetJson(std::string_view bytes, std::string_view file);
 

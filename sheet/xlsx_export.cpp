@@ -82,11 +82,10 @@ private:
     // A number where the text is one, the text otherwise.
     void input(lxw_row_t row, lxw_col_t col, const std::string& value)
     {
-        try {
-            worksheet_write_number(m_sheet, row, col, calc::ParseFieldNumber(value), nullptr);
-        } catch (const calc::CalcFailure&) {
+        if (const std::optional<double> number = calc::TryParseFieldNumber(value))
+            worksheet_write_number(m_sheet, row, col, *number, nullptr);
+        else
             text(row, col, value);
-        }
     }
 
     void sum(lxw_row_t row, lxw_col_t col, lxw_row_t last, double value, lxw_format* format)

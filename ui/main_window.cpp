@@ -354,13 +354,27 @@ void MainWindow::fitCorner()
 
 void MainWindow::growToFit()
 {
-    // A dock shown in a window too small for it: the window grows, within the screen.
+    // A dock shown in a window too small for it: the window takes the screen's room.
+    // The sheet's columns and the assistant's sizing table want more than any size
+    // hint says, and the form keeps its size in the corner whatever the window's.
     if (isMaximized() || isFullScreen() || !isVisible())
         return;
     QSize wanted = sizeHint().expandedTo(size());
     if (const QScreen* s = screen()) {
         const QSize frame = frameGeometry().size() - geometry().size();
-        wanted = wanted.boundedTo(s->availableGeometry().size() - frame);
+        const QRect room = s->availableGeometry();
+        wanted = wanted.expandedTo(room.size() - frame).boundedTo(room.size() - frame).expandedTo(size());
+        if (wanted != size()) {
+            resize(wanted);
+            // Kept whole on the screen: the grown window moves up and left as far as needed.
+            QRect frameRect = frameGeometry();
+            frameRect.moveRight(std::min(frameRect.right(), room.right()));
+            frameRect.moveBottom(std::min(frameRect.bottom(), room.bottom()));
+            frameRect.moveLeft(std::max(frameRect.left(), room.left()));
+            frameRect.moveTop(std::max(frameRect.top(), room.top()));
+            move(frameRect.topLeft());
+        }
+        return;
     }
     if (wanted != size())
         resize(wanted);

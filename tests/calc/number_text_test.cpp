@@ -8,8 +8,10 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <optional>
 #include <random>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -157,6 +159,7 @@ TEST(CalcFailure, NamesItsKind)
     EXPECT_EQ(failure.kind(), FailureKind::DivisionByZero);
     EXPECT_STREQ(failure.what(), "division by zero");
     EXPECT_EQ(calc::failureKindName(FailureKind::Conversion), "conversion failure");
+    EXPECT_EQ(calc::failureKindName(FailureKind::Implausible), "implausible input");
 }
 
 } // namespace
@@ -185,7 +188,9 @@ TEST(FormatFieldNumber, AgreesWithFifteenDigitRoundingEverywhere)
     auto check = [&](double value) {
         if (!std::isfinite(value) || std::abs(value) > 1.79769313486231e308)
             return;
-        ASSERT_EQ(FormatFieldNumber(value), referenceFormat(value)) << std::hexfloat << value;
+        const std::string text = FormatFieldNumber(value);
+        ASSERT_EQ(text, referenceFormat(value)) << std::hexfloat << value;
+        ASSERT_LE(text.size(), calc::kMaxFieldNumberBytes) << text;
         ++checked;
     };
     // Every bit pattern is as likely as any other: all magnitudes, subnormals too.
@@ -207,8 +212,10 @@ TEST(FormatFieldNumber, AgreesWithFifteenDigitRoundingEverywhere)
     }
     for (double edge :
         {1e15, 99999999999.9999, 100000000000.0001, 0.00015, -0.0001, 999999999999999.4, 999999999999999.5,
-            1e-4, 0.000099999999999999995, 1e-5, 5e-324, 2.2250738585072014e-308, 0.1, 100.0, 1.005})
+            1e-4, 0.000099999999999999995, 1e-5, 5e-324, 2.2250738585072014e-308, 0.1, 100.0, 1.005,
+            -1.23456789012345e-300, -1.79769313486231e308, -0.000123456789012345, -123456789012345.0})
         check(edge);
+    EXPECT_EQ(FormatFieldNumber(-1.23456789012345e-300).size(), calc::kMaxFieldNumberBytes);
     EXPECT_GT(checked, 500000);
 }
 
@@ -226,4 +233,29 @@ TEST(IsBlankText, OnlySpacesAndTabsAreBlank)
         {"abc", false}};
     for (const auto& c : cases)
         EXPECT_EQ(calc::IsBlankText(c.text), c.blank) << '"' << c.text << '"';
+}
+
+// The header's examples; trimming takes exactly the blanks IsBlankText counts.
+TEST(TrimBlanks, TakesBlanksOffBothEndsOnly)
+{
+    const struct {
+        std::string_view text;
+        std::string_view trimmed;
+    } cases[] = {{" 95\t", "95"}, {" \t ", ""}, {"1 000", "1 000"}, {"", ""},
+        {"\xE3\x80\x80"
+         "5",
+            "\xE3\x80\x80"
+            "5"},
+        {"\n5\n", "\n5\n"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(calc::TrimBlanks(c.text), c.trimmed) << '"' << c.text << '"';
+}
+
+// A text ParseFieldNumber takes gives its value; one it refuses gives none.
+TEST(TryParseFieldNumber, IsParseFieldNumberWithoutTheFailure)
+{
+    EXPECT_EQ(calc::TryParseFieldNumber(" 95 "), 95.0);
+    EXPECT_EQ(calc::TryParseFieldNumber("-1.5e1"), -15.0);
+    for (const std::string_view refused : {"abc", "1e999", "", " ", "inf", "1,5"})
+        EXPECT_EQ(calc::TryParseFieldNumber(refused), std::nullopt) << refused;
 }

@@ -1,9 +1,14 @@
+#include "calc/number_text.h"
 #include "calc/pipe_hydraulics.h"
+#include "design/pipe_series.h"
 #include "design/sizing.h"
 
 #include <gtest/gtest.h>
 
+#include <charconv>
+#include <cmath>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -166,6 +171,154 @@ TEST(SizingTable, FailedRowsCarryTheirFailure)
     const auto rough = sizingTable(fields, profile("network-branch"));
     EXPECT_EQ(rough.rows[0].failure->kind(), calc::FailureKind::NoConvergence);
     EXPECT_GT(rough.recommended, 0);
+}
+
+} // namespace
+
+namespace {
+
+// The shortest text that reads back as exactly this double.
+std::string exactText(double value)
+{
+    char buffer[32];
+    const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
+    return std::string(buffer, end);
+}
+
+double velocityWithFlow(double flow, std::string_view diameter)
+{
+    const std::string text = exactText(flow);
+    return calc::pipeHydraulics({text, diameter, "983.25", "0.0002", "0", "1.5", kDouble}).velocity;
+}
+
+// The flow whose velocity in the diameter comes out exactly `velocity`, found among
+// the doubles next to the value the formula gives; 0 when no flow gives it exactly.
+double flowAtVelocity(double velocity, std::string_view diameter)
+{
+    const double d = calc::ParseFieldNumber(diameter);
+    double flow = velocity * 983.25 * 3600 * d * d / 1.2732;
+    // The velocity never falls as the flow grows: step down below it, then up to it.
+    while (velocityWithFlow(flow, diameter) >= velocity)
+        flow = std::nextafter(flow, 0.0);
+    while (velocityWithFlow(flow, diameter) < velocity)
+        flow = std::nextafter(flow, INFINITY);
+    return velocityWithFlow(flow, diameter) == velocity ? flow : 0;
+}
+
+const design::PipeSeries& steelForm() { return design::builtinSeries().front(); }
+
+// A velocity exactly at the size's maximum is within it, for the recommendation as for
+// the status; the next flow up is over it, and the recommendation moves one size up.
+// No tolerance: the flow is the one whose calculated velocity is the maximum itself.
+TEST(SizingTable, VelocityExactlyAtTheMaximumIsWithinBothWays)
+{
+    const design::LimitsProfile indoor = profile("indoor");
+    constexpr std::size_t kDn400 = 15;
+    ASSERT_EQ(design::listedDiameters()[kDn400].dn, "DN400");
+    const double maxVelocity = indoor.maxVelocity[kDn400];
+    const double atMaximum = flowAtVelocity(maxVelocity, "0.412");
+    ASSERT_GT(atMaximum, 0) << "no flow gives exactly " << maxVelocity << " m/s";
+    const double justAbove = std::nextafter(atMaximum, INFINITY);
+
+    const struct {
+        const char* name;
+        double flow;
+        bool velocityAbove;
+        SizeStatus dn400;
+        const char* recommended;
+    } rows[] = {
+        {"at-the-maximum", atMaximum, false, SizeStatus::Within, "DN400"},
+        {"one-double-above", justAbove, true, SizeStatus::VelocityOver, "DN450"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string flow = exactText(row.flow);
+        calc::PipeFields fields = initialTexts("0.412");
+        fields.flow = flow;
+        const auto table = sizingTable(fields, indoor);
+        const design::SizingRow& dn400 = table.rows[kDn400];
+        ASSERT_TRUE(dn400.result);
+        EXPECT_EQ(dn400.result->velocity > maxVelocity, row.velocityAbove);
+        EXPECT_EQ(dn400.result->velocity == maxVelocity, !row.velocityAbove);
+        EXPECT_EQ(dn400.status, row.dn400);
+        EXPECT_EQ(design::withinMaxima(*dn400.result, maxVelocity, indoor).velocity, !row.velocityAbove);
+        ASSERT_GE(table.recommended, 0);
+        EXPECT_EQ(table.rows[std::size_t(table.recommended)].dn, row.recommended);
+        const auto size = design::recommendSize(fields, indoor, steelForm());
+        ASSERT_TRUE(size);
+        EXPECT_EQ(steelForm().sizes[*size].label, row.recommended);
+    }
+}
+
+// The same for the specific loss: a maximum equal to a size's unrounded loss keeps
+// it, one a double below passes it over.
+TEST(SizingTable, SpecificLossExactlyAtTheMaximumIsWithinBothWays)
+{
+    design::LimitsProfile p = profile("indoor");
+    p.maxVelocity.fill(100); // only the loss decides
+    p.economicLow.reset();
+    const auto dn32 = calc::pipeHydraulics(initialTexts("0.03575"));
+    const struct {
+        const char* name;
+        double maxLoss;
+        SizeStatus dn32;
+        const char* recommended;
+    } rows[] = {
+        {"at-the-maximum", dn32.specificLoss, SizeStatus::Within, "DN32"},
+        {"one-double-below", std::nextafter(dn32.specificLoss, 0.0), SizeStatus::LossOver, "DN40"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        p.maxSpecificLoss = row.maxLoss;
+        const auto table = sizingTable(initialTexts(), p);
+        EXPECT_EQ(table.rows[3].status, row.dn32);
+        ASSERT_GE(table.recommended, 0);
+        EXPECT_EQ(table.rows[std::size_t(table.recommended)].dn, row.recommended);
+        const auto size = design::recommendSize(initialTexts(), p, steelForm());
+        ASSERT_TRUE(size);
+        EXPECT_EQ(steelForm().sizes[*size].label, row.recommended);
+    }
+}
+
+// A run no pipe has fails every row with the reason, and nothing is recommended; a
+// typed diameter that is not above zero fails its own row only.
+TEST(SizingTable, ImplausibleInputsFailTheRowsTheyConcern)
+{
+    const calc::FlowFields reversed{"70", "95", "4.18"};
+    const struct {
+        const char* name;
+        calc::PipeFields fields;
+        const calc::FlowFields* derivedFrom;
+        calc::InputField field;
+    } rows[] = {
+        {"negative-flow", {"-1000", "0.068", "983.25", "0.0002", "0", "1.5", kDouble}, nullptr,
+            calc::InputField::Flow},
+        {"negative-density", {"1000", "0.068", "-983.25", "0.0002", "0", "1.5", kDouble}, nullptr,
+            calc::InputField::Density},
+        {"negative-length", {"1000", "0.068", "983.25", "0.0002", "-10", "1.5", kDouble}, nullptr,
+            calc::InputField::Length},
+        {"derived-supply-below-return", {"-144", "0.068", "983.25", "0.0002", "0", "1.5", kDouble}, &reversed,
+            calc::InputField::SupplyTemperature},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const auto table = sizingTable(row.fields, profile("indoor"), row.derivedFrom);
+        EXPECT_EQ(table.recommended, -1);
+        for (const auto& r : table.rows) {
+            EXPECT_EQ(r.status, SizeStatus::Failed);
+            ASSERT_TRUE(r.failure);
+            EXPECT_EQ(r.failure->kind(), calc::FailureKind::Implausible);
+            EXPECT_EQ(r.failure->field(), row.field);
+        }
+        EXPECT_FALSE(design::recommendSize(row.fields, profile("indoor"), steelForm(), row.derivedFrom));
+    }
+
+    const auto typed = sizingTable(initialTexts("-0.05"), profile("indoor"));
+    ASSERT_TRUE(typed.rows[0].typed);
+    ASSERT_TRUE(typed.rows[0].failure);
+    EXPECT_EQ(typed.rows[0].failure->kind(), calc::FailureKind::Implausible);
+    EXPECT_EQ(typed.rows[0].failure->field(), calc::InputField::Diameter);
+    EXPECT_EQ(typed.rows[typed.recommended].dn, "DN32");
 }
 
 } // namespace

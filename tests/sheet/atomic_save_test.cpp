@@ -21,10 +21,11 @@ namespace {
 sheet::Sheet bigSheet(const std::string& label)
 {
     sheet::Sheet s;
-    s.reserve(1000);
-    for (int i = 0; i < 1000; ++i) {
+    s.reserve(4000);
+    for (int i = 0; i < 4000; ++i) {
         sheet::Row row;
-        row.label = label + " " + std::to_string(i) + std::string(4000, 'x');
+        // Each row's texts near the row limit.
+        row.label = label + " " + std::to_string(i) + std::string(960, 'x');
         row.inputs.flow = std::to_string(500 + i);
         row.inputs.diameter = "0.068";
         s.appendRow(std::move(row));
@@ -43,7 +44,7 @@ TEST(AtomicSave, AFileLeftByAKilledSaveAlwaysOpens)
     for (const std::string* version : {&first, &second}) {
         const sheet::ReadResult read = sheet::parseSheetJson(*version, "version");
         ASSERT_TRUE(read) << read.error().messageEn();
-        ASSERT_EQ(read.sheet().size(), 1000u);
+        ASSERT_EQ(read.sheet().size(), 4000u);
     }
     ASSERT_FALSE(sheet::saveFileAtomically(path, first));
 

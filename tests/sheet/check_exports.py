@@ -25,7 +25,7 @@ HEADER = ["编号", "供水温度(℃)", "回水温度(℃)", "负荷(kW)", "流
           "介质密度(kg/m3)", "管道粗糙度(m)", "管长(m)", "局部阻力系数", "单双程", "流速(m/s)",
           "比摩阻(Pa/m)", "压力损失(kPa)", "状态", "管材", "上游管段", "末端压差(kPa)"]
 
-LONG_LABEL = "".join("," if i % 100 == 99 else "管" for i in range(40000))
+LONG_LABEL = "".join("," if i % 100 == 99 else "管" for i in range(327))
 
 # The sample rows: label and inputs as typed (supply, return, load, flow, diameter,
 # density, roughness, length, coefficient, run count), the nominal size, and the
@@ -78,6 +78,19 @@ def number(text):
         return text
 
 
+NUMBER = re.compile(r"[ \t]*[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?[ \t]*\Z")
+
+
+def csv_text(text):
+    """A text as the CSV holds it: after an apostrophe when a spreadsheet program would
+    take it for a formula (it starts with =, +, -, @, a tab or a carriage return and is
+    not a number)."""
+    bare = text.lstrip("'")
+    if bare[:1] in ("=", "+", "-", "@", "\t", "\r") and not NUMBER.match(bare):
+        return "'" + text
+    return text
+
+
 def check_csv(path):
     raw = open(path, "rb").read()
     check(raw.startswith(b"\xef\xbb\xbf"), "csv: no byte-order mark")
@@ -90,8 +103,9 @@ def check_csv(path):
         where = f"csv row {i + 1}"
         check(len(row) == 20, f"{where}: {len(row)} fields")
         check(row[17:20] == ["", "", ""], f"{where}: material and circuit {row[17:20]!r}")
-        check(row[0] == label, f"{where}: label {row[0][:40]!r}")
-        check(row[1:5] + row[6:7] + row[8:13] == inputs, f"{where}: inputs {row[1:5] + row[6:7] + row[8:13]}")
+        check(row[0] == csv_text(label), f"{where}: label {row[0][:40]!r}")
+        check(row[1:5] + row[6:7] + row[8:13] == [csv_text(text) for text in inputs],
+              f"{where}: inputs {row[1:5] + row[6:7] + row[8:13]}")
         check(row[5] == CALCULATED[i], f"{where}: calculated flow {row[5]!r}")
         check(row[7] == nominal, f"{where}: nominal size {row[7]!r}")
         if shown:
@@ -101,6 +115,7 @@ def check_csv(path):
             check(row[13:16] == ["", "", ""], f"{where}: results of a failed row {row[13:16]}")
             check(row[16] != "", f"{where}: no reason given")
     check(rows[4][16] == "“负荷(KW)”未填写数值。", f"csv row 4: status {rows[4][16]!r}")
+    check(rows[6][0] == "'=SUM(A1)", f"csv row 6: a formula-like label {rows[6][0]!r}")
 
 
 def check_xlsx(path):

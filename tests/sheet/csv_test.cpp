@@ -66,6 +66,87 @@ TEST(CsvWriter, QuotesWhereNeeded)
     }
 }
 
+// A text a spreadsheet program would run as a formula is written after an apostrophe;
+// a number stays a number, whatever its sign.
+const struct {
+    const char* name;
+    const char* text;
+    const char* field; // as writeCsv writes it
+} kFormulaCases[] = {
+    {"equals", "=1+1", "'=1+1"},
+    {"hyperlink", "=HYPERLINK(\"http://x\",\"y\")", "\"'=HYPERLINK(\"\"http://x\"\",\"\"y\"\")\""},
+    {"plus", "+1+1", "'+1+1"},
+    {"minus-text", "-5x", "'-5x"},
+    {"lone-minus", "-", "'-"},
+    {"at", "@SUM(A1)", "'@SUM(A1)"},
+    {"tab-then-formula", "\t=1", "'\t=1"},
+    {"carriage-return-then-formula", "\r=1", "\"'\r=1\""},
+    {"negative-number", "-5", "-5"},
+    {"signed-number", "+5", "+5"},
+    {"negative-exponent", "-1.5e3", "-1.5e3"},
+    {"number-after-a-tab", "\t5", "\"\t5\""},
+    {"apostrophe-before-a-formula", "'=x", "''=x"},
+    {"apostrophes-before-a-formula", "''-x", "'''-x"},
+    {"apostrophe-before-a-number", "'-5", "'-5"},
+    {"apostrophe-alone", "'", "'"},
+    {"formula-inside", "a=1", "a=1"},
+    {"full-width-minus", "－5", "－5"},
+};
+
+TEST(CsvWriter, GuardsFormulasWithAnApostrophe)
+{
+    for (const auto& c : kFormulaCases) {
+        SCOPED_TRACE(c.name);
+        sheet::Sheet s;
+        sheet::Row r = row(c.text, c.text, "0.068");
+        r.material = c.text;
+        r.terminalDrop = c.text;
+        s.appendRow(r);
+        const std::string csv = sheet::writeCsv(s);
+        const std::string line = csv.substr(csv.find("\r\n") + 2);
+        const std::string field(c.field);
+        // The label first, the flow as typed after the empty load, the material, the
+        // empty upstream section and the terminal drop last.
+        EXPECT_EQ(line.substr(0, field.size() + 1), field + ",");
+        EXPECT_NE(line.find(",," + field + ","), std::string::npos) << line;
+        const std::string end = "," + field + ",," + field + "\r\n";
+        ASSERT_GE(line.size(), end.size());
+        EXPECT_EQ(line.substr(line.size() - end.size()), end);
+    }
+}
+
+// The reader takes the apostrophe off again in every text column it reads: each text
+// comes back exactly as it was.
+TEST(CsvReader, FormulaGuardRoundTrips)
+{
+    sheet::Sheet written;
+    for (const auto& c : kFormulaCases) {
+        sheet::Row r = row(c.text, c.text, c.text, c.text);
+        r.inputs.load = c.text;
+        r.inputs.runCount = c.text;
+        r.material = c.text;
+        r.upstream = c.text;
+        r.terminalDrop = c.text;
+        written.appendRow(r);
+    }
+    const sheet::ReadResult read = sheet::parseCsv(sheet::writeCsv(written), "guarded.csv");
+    ASSERT_TRUE(read) << read.error().messageEn();
+    ASSERT_EQ(read.sheet().size(), written.size());
+    for (std::size_t i = 0; i < written.size(); ++i) {
+        SCOPED_TRACE(kFormulaCases[i].name);
+        EXPECT_EQ(read.sheet().row(i).label, written.row(i).label);
+        EXPECT_EQ(read.sheet().row(i).inputs, written.row(i).inputs);
+        EXPECT_EQ(read.sheet().row(i).material, written.row(i).material);
+        EXPECT_EQ(read.sheet().row(i).upstream, written.row(i).upstream);
+        EXPECT_EQ(read.sheet().row(i).terminalDrop, written.row(i).terminalDrop);
+    }
+    // A spreadsheet program's own apostrophe before a plain text is the text's.
+    const sheet::ReadResult typed = sheet::parseCsv("编号,管材\r\n'abc,'x\r\n", "typed.csv");
+    ASSERT_TRUE(typed);
+    EXPECT_EQ(typed.sheet().row(0).label, "'abc");
+    EXPECT_EQ(typed.sheet().row(0).material, "'x");
+}
+
 TEST(CsvReader, RoundTripKeepsLabelsAndInputsAsTyped)
 {
     const sheet::Sheet written = sheet_test::sampleSheet();

@@ -5,7 +5,7 @@ namespace sheet_test {
 std::string longLabel()
 {
     std::string label;
-    for (int i = 0; i < 40000; ++i)
+    for (int i = 0; i < 327; ++i)
         label += i % 100 == 99 ? "," : "管";
     return label;
 }

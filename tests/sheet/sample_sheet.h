@@ -5,8 +5,8 @@
 namespace sheet_test {
 
 // A sheet whose texts try every writer: Chinese, quotes, commas, line breaks of every
-// kind, a tab, a backslash, a character beyond the basic plane, a label longer than a
-// spreadsheet cell holds, a formula-like label, inputs with blanks and exponents,
+// kind, a tab, a backslash, a character beyond the basic plane, a label that fills its
+// row to the limit of its texts, a formula-like label, inputs with blanks and exponents,
 // rows that calculate (typed and derived flow) and rows that do not.
 sheet::Sheet sampleSheet();
 
@@ -16,7 +16,8 @@ sheet::Sheet sampleSheet();
 // by hand in circuit_test.cpp.
 sheet::Sheet riserSheet();
 
-// The label of the long row: 40,000 characters.
+// The label of the long row: 327 characters, 975 bytes, with which the row's texts
+// take exactly sheet::kMaxRowTextBytes.
 std::string longLabel();
 
 } // namespace sheet_test

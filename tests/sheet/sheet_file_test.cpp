@@ -484,9 +484,8 @@ TEST(SheetFile, RefusesFilesItCannotOrShouldNotRead)
     sheet_test::TempDir dir;
     const auto large = dir / "large.pipecalc";
     writeFile(large, sheetJson(""));
+    // Refused by its size alone: the file is never read (and takes no room on the disk).
     std::filesystem::resize_file(large, sheet::kMaxFileBytes + 1);
-    writeFile(dir / "limit.pipecalc",
-        sheetJson("") + std::string(sheet::kMaxFileBytes - sheetJson("").size(), ' '));
 
     const struct {
         const char* name;
@@ -496,7 +495,7 @@ TEST(SheetFile, RefusesFilesItCannotOrShouldNotRead)
     } rows[] = {
         {"missing", dir / "none.pipecalc", ReadErrorKind::NotFound, 0},
         {"a-folder", dir.path(), ReadErrorKind::NotAFile, 0},
-        {"over-16-mib", large, ReadErrorKind::TooLarge, sheet::kMaxFileBytes + 1},
+        {"over-the-limit", large, ReadErrorKind::TooLarge, sheet::kMaxFileBytes + 1},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.name);
@@ -507,9 +506,25 @@ TEST(SheetFile, RefusesFilesItCannotOrShouldNotRead)
         EXPECT_EQ(read.error().number, r.number);
         EXPECT_NE(read.error().messageEn().find(sheet::pathText(r.path)), std::string::npos);
     }
-    EXPECT_TRUE(sheet::readSheetFile(dir / "limit.pipecalc")); // exactly 16 MiB is allowed
     EXPECT_EQ(sheet::readSheetFile(large).error().messageEn(),
-        sheet::pathText(large) + ": too large for a sheet (16777217 bytes; at most 16 MiB)");
+        sheet::pathText(large) + ": too large for a sheet (629807169 bytes; at most 600 MiB)");
+}
+
+// A file of exactly the limit is read, one byte more is not: the limit a reader is
+// given, shown with a small one.
+TEST(SheetFile, AFileOfExactlyTheLimitIsRead)
+{
+    sheet_test::TempDir dir;
+    const auto path = dir / "limit.pipecalc";
+    const std::string bytes = sheetJson("") + std::string(100, ' ');
+    writeFile(path, bytes);
+    std::string read;
+    EXPECT_FALSE(sheet::readFileBytes(path, read, bytes.size()));
+    EXPECT_EQ(read, bytes);
+    const auto refused = sheet::readFileBytes(path, read, bytes.size() - 1);
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->kind, ReadErrorKind::TooLarge);
+    EXPECT_EQ(refused->number, bytes.size());
 }
 
 #ifndef _WIN32

@@ -58,6 +58,25 @@ TEST(CalculateRow, ShowsWhatTheResultLineShows)
             {"0.08", "1.4", "0.42", "V=0.08M/S   R=1.4Pa/M    P=0.42KPa"}},
         {"flow-with-blanks-kept", run(" 1000 ", "0.068"), " 1000 ", false,
             {"0.08", "1.4", "0.42", "V=0.08M/S   R=1.4Pa/M    P=0.42KPa"}},
+        // A length of 0 (advice only) and a coefficient of 0 are runs like any other.
+        {"length-zero", run("1000", "0.068", "0"), "1000", false,
+            {"0.08", "1.4", "0", "V=0.08M/S   R=1.4Pa/M    P=0KPa"}},
+        {"coefficient-zero",
+            [] {
+                RowInputs in = run("1000", "0.068");
+                in.coefficient = "0";
+                return in;
+            }(),
+            "1000", false, {"0.08", "1.4", "0", "V=0.08M/S   R=1.4Pa/M    P=0KPa"}},
+        // The temperatures of a typed flow are not the flow's: nothing is derived from them.
+        {"typed-flow-ignores-temperatures",
+            [] {
+                RowInputs in = run("1000", "0.068");
+                in.supplyTemperature = "70";
+                in.returnTemperature = "95";
+                return in;
+            }(),
+            "1000", false, {"0.08", "1.4", "0.42", "V=0.08M/S   R=1.4Pa/M    P=0.42KPa"}},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.name);
@@ -86,8 +105,49 @@ TEST(CalculateRow, SaysWhyARowDoesNotCalculate)
     } rows[] = {
         {"load-empty", emptyLoad, FailureKind::Conversion, InputField::Load, "“负荷(KW)”未填写数值。",
             nullptr},
-        {"diameter-zero", run("1000", "0"), FailureKind::DivisionByZero, InputField::Diameter,
+        {"diameter-zero", run("1000", "0"), FailureKind::Implausible, InputField::Diameter,
             "“管径(m)”为零，无法计算流速。", "diameter is zero"},
+        {"flow-negative", run("-1000", "0.068"), FailureKind::Implausible, InputField::Flow,
+            "“管道流量（Kg/H）”为负值，管道流量必须大于零。", "flow is negative"},
+        {"diameter-negative", run("1000", "-0.068"), FailureKind::Implausible, InputField::Diameter,
+            "“管径(m)”为负值，管径必须大于零。", "diameter is negative"},
+        {"density-negative",
+            [] {
+                RowInputs in = run("1000", "0.068");
+                in.density = "-983.25";
+                return in;
+            }(),
+            FailureKind::Implausible, InputField::Density, "“介质密度（Kg/m3)”为负值，介质密度必须大于零。",
+            "density is negative"},
+        {"length-negative", run("1000", "0.068", "-100"), FailureKind::Implausible, InputField::Length,
+            "“管长(M)”为负值，管长不能小于零。", "length is negative"},
+        {"coefficient-negative",
+            [] {
+                RowInputs in = run("1000", "0.068");
+                in.coefficient = "-1.5";
+                return in;
+            }(),
+            FailureKind::Implausible, InputField::Coefficient,
+            "“局部阻力系数”为负值，局部阻力系数不能小于零。", "coefficient is negative"},
+        {"derived-supply-below-return",
+            [] {
+                RowInputs in = run("", "0.068");
+                in.supplyTemperature = "70";
+                in.returnTemperature = "95";
+                in.load = "4.18";
+                return in;
+            }(),
+            FailureKind::Implausible, InputField::SupplyTemperature,
+            "“供水温度”不高于“回水温度”，供水温度须高于回水温度才能由负荷计算管道流量。",
+            "supply temperature not above return"},
+        {"derived-load-negative",
+            [] {
+                RowInputs in = run(" ", "0.068");
+                in.load = "-4.18";
+                return in;
+            }(),
+            FailureKind::Implausible, InputField::Load, "“负荷(KW)”为负值，负荷必须大于零。",
+            "load is negative"},
         {"flow-not-a-number", run("abc", "0.068"), FailureKind::Conversion, InputField::Flow, nullptr,
             "flow is not a number"},
         {"equal-temperatures", equalTemperatures, FailureKind::DivisionByZero, InputField::SupplyTemperature,

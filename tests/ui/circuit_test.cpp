@@ -1,3 +1,4 @@
+#include "sheet/limits.h"
 #include "tests/ui/circuit_fixture.h"
 #include "tests/ui/typing.h"
 #include "ui/circuit/circuit_display.h"
@@ -51,6 +52,7 @@ private slots:
     void circuitColumnsEditThroughUndo_data();
     void circuitColumnsEditThroughUndo();
     void upstreamIsPickedFromTheLabels();
+    void overlongCircuitTextsAreRefused();
     void branchColumnsShowTheBalance();
     void downstreamRowHangsUnderTheSelectedOne();
     void replacingARowKeepsItsPlaceInTheTree();
@@ -249,6 +251,28 @@ void CircuitTest::upstreamIsPickedFromTheLabels()
     QCOMPARE(sheet.circuit().rows[b3].leftOut, sheet::LeftOutReason::MissingUpstream);
     QCOMPARE(window.sheetEditor()->undoStack()->count(), 2);
     prompt::setNextAnswer(QMessageBox::Discard);
+}
+
+// A row's texts, its 上游管段 and 末端压差 with them, stay within the sheet's limit:
+// an edit past it changes nothing and says why.
+void CircuitTest::overlongCircuitTextsAreRefused()
+{
+    MainWindow window;
+    window.show();
+    window.showSheet(true);
+    load(window, circuit_fixture::smallTree());
+    const sheet::Sheet& sheet = sheetOf(window);
+    const std::size_t b3 = rowOf(sheet, "B3");
+    const std::string tooLong(sheet::kMaxRowTextBytes, '9');
+    for (int column : {int(SheetModel::Upstream), int(SheetModel::TerminalDrop)}) {
+        prompt::setNextAnswer(QMessageBox::Ok);
+        QVERIFY(!window.sheetDock()->proxy()->setData(
+            proxyIndex(window, b3, column), QString::fromStdString(tooLong)));
+        QVERIFY(prompt::lastText().contains(QString::number(sheet::kMaxRowTextBytes)));
+    }
+    QCOMPARE(sheet.row(b3).upstream, std::string("RB"));
+    QCOMPARE(sheet.row(b3).terminalDrop, std::string("15"));
+    QCOMPARE(window.sheetEditor()->undoStack()->count(), 0);
 }
 
 void CircuitTest::branchColumnsShowTheBalance()

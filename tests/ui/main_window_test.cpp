@@ -21,6 +21,7 @@
 #include <QLocale>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QStyle>
@@ -29,6 +30,8 @@
 #include <QTest>
 #include <QTextBrowser>
 #include <QTextDocument>
+
+#include <algorithm>
 
 namespace {
 
@@ -55,6 +58,7 @@ private slots:
     void activatingARowChoosesItOnce_data();
     void activatingARowChoosesItOnce();
     void failureSaysWhyAndGreysTheFigures();
+    void implausibleRunIsAFailureInTheAssistant();
     void sizeAndDocksAreRemembered();
     void recommendedSizeIsScrolledIntoView_data();
     void recommendedSizeIsScrolledIntoView();
@@ -126,6 +130,21 @@ void MainWindowTest::startsAsTheFormWithAMenuBar()
     QVERIFY(window.assistant()->isVisible());
     QVERIFY(window.assistantAction()->isChecked());
     QVERIFY(window.width() > window.form()->width());
+
+    // The window opened at the form's size grows to the screen's room for the docks,
+    // and stays whole on the screen.
+    const QSize before = window.size();
+    window.showSheet(true);
+    QTRY_VERIFY(window.sheetDock()->isVisible());
+    const QRect room = window.screen()->availableGeometry();
+    const QSize frame = window.frameGeometry().size() - window.geometry().size();
+    // (The test's screen may be narrower than the assistant wants; the window never shrinks.)
+    QCOMPARE(window.size(), (room.size() - frame).expandedTo(before));
+    if (before.width() <= room.width() - frame.width())
+        QVERIFY(room.contains(window.frameGeometry()));
+    else
+        QCOMPARE(window.frameGeometry().left(), room.left());
+    QCOMPARE(window.form()->size(), window.form()->minimumSize());
 }
 
 void MainWindowTest::assistantClosedAtFirstStartAndRemembered()
@@ -335,6 +354,54 @@ void MainWindowTest::failureSaysWhyAndGreysTheFigures()
     QVERIFY(!pipeBox->isEnabled());
     // The figures of the last calculation stay, greyed.
     QVERIFY(!child<QLabel>(dock, "failureLabel")->text().isEmpty());
+}
+
+// The form shows what a negative flow or a supply below the return gives; the
+// assistant sizes nothing for it and says why, as the sheet and the command line do.
+void MainWindowTest::implausibleRunIsAFailureInTheAssistant()
+{
+    MainWindow window;
+    window.show();
+    window.showAssistant(true);
+    AssistantDock* dock = window.assistant();
+    auto* failure = child<QLabel>(dock, "failureLabel");
+    auto* flow = child<QLineEdit>(window.form(), "Textf");
+    const auto everyRowFailed = [dock] {
+        const design::SizingTable& table = dock->sizingModel()->table();
+        return table.recommended == -1 && !table.rows.empty() &&
+            std::all_of(table.rows.begin(), table.rows.end(),
+                [](const design::SizingRow& row) { return row.status == design::SizeStatus::Failed; });
+    };
+
+    clearAndType(flow, "-1000");
+    QCoreApplication::processEvents();
+    QVERIFY(!child<QLineEdit>(window.form(), "txtr")->text().isEmpty());
+    QVERIFY(failure->isVisible());
+    QVERIFY2(
+        failure->text().contains(QStringLiteral("“管道流量（Kg/H）”为负值")), qPrintable(failure->text()));
+    QVERIFY(everyRowFailed());
+    QVERIFY(!dock->details());
+
+    clearAndType(flow, "1000");
+    QCoreApplication::processEvents();
+    QVERIFY(!failure->isVisible());
+    QVERIFY(dock->sizingModel()->table().recommended >= 0);
+
+    // A flow derived from a load with the supply below the return.
+    clearAndType(flow, "");
+    clearAndType(child<QLineEdit>(window.form(), "Textload1"), "100");
+    clearAndType(child<QLineEdit>(window.form(), "Textt1"), "60");
+    QCoreApplication::processEvents();
+    QVERIFY(flow->text().startsWith(QLatin1Char('-')));
+    QVERIFY(failure->isVisible());
+    QVERIFY2(
+        failure->text().contains(QStringLiteral("“供水温度”不高于“回水温度”")), qPrintable(failure->text()));
+    QVERIFY(everyRowFailed());
+
+    clearAndType(child<QLineEdit>(window.form(), "Textt1"), "95");
+    QCoreApplication::processEvents();
+    QVERIFY(!failure->isVisible());
+    QVERIFY(dock->sizingModel()->table().recommended >= 0);
 }
 
 // The window sized by the user, with the form in its corner and the docks taking

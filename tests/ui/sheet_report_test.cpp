@@ -1,3 +1,4 @@
+#include "design/pipe_series.h"
 #include "sheet/sheet.h"
 #include "tests/ui/circuit_fixture.h"
 #include "ui/circuit/circuit_display.h"
@@ -110,6 +111,10 @@ void SheetReportTest::longSheetPagesReadBack()
             qPrintable(line));
         QVERIFY2(line.contains(row_display::runLoss(row)), qPrintable(line));
         QVERIFY2(line.contains(row_display::status(row).text.left(4)), qPrintable(line));
+        // The series' name whole on the row's line: the statuses leave it the room.
+        const design::PipeSeries* series = design::builtinSeriesOrDefault(row.material);
+        QVERIFY(series);
+        QVERIFY2(line.contains(QString::fromStdString(series->nameZh)), qPrintable(line));
     }
     // The flows derived from a load are shown rounded, never with fifteen digits.
     QVERIFY(!text.contains(QString::fromStdString(s.row(1).outcome.flow)));

@@ -112,6 +112,8 @@ private slots:
     void addRecordsWhatWasTyped_data();
     void addRecordsWhatWasTyped();
     void replaceKeepsTheLabel();
+    void editsStayWithinTheSheetLimits();
+    void addingStopsAtTheRowLimit();
     void shortcutsWorkWhileTypingInTheForm();
     void everyEditUndoesAndRedoes_data();
     void everyEditUndoesAndRedoes();
@@ -303,6 +305,85 @@ void SheetTest::replaceKeepsTheLabel()
     QCOMPARE(QString::fromStdString(model->sheet().row(0).label), QStringLiteral("A-1 主干"));
     QVERIFY(model->sheet().row(0).inputs == window.sheetEditor()->formInputs());
     QCOMPARE(QString::fromStdString(model->sheet().row(0).outcome.shown.line), field(window, "txtr")->text());
+}
+
+// An edit that would give a row more text than a sheet file may hold changes nothing
+// and says why: adding or replacing with the form's texts, a label typed in the table,
+// a title block.
+void SheetTest::editsStayWithinTheSheetLimits()
+{
+    MainWindow window;
+    window.show();
+    typeRun(window, {"100", "", "0.068", "", "50"});
+    trigger(window, "sheetAddAction");
+    SheetModel* model = window.sheetEditor()->model();
+    QUndoStack* stack = window.sheetEditor()->undoStack();
+    QCOMPARE(model->sheet().size(), std::size_t(1));
+    const int edits = stack->count();
+    const Snapshot before = snapshot(window);
+
+    // The form's load as typing a long text would put it: 1,100 bytes.
+    Form1::Fields fields = window.form()->fields();
+    fields.load = QString(1100, QLatin1Char('1'));
+    window.form()->setFields(fields);
+    prompt::setNextAnswer(QMessageBox::Ok);
+    trigger(window, "sheetAddAction");
+    QVERIFY2(
+        prompt::lastText().contains(QStringLiteral("不能超过 1024 字节")), qPrintable(prompt::lastText()));
+    QCOMPARE(prompt::pendingAnswers(), 0);
+    window.sheetDock()->selectRow(0);
+    prompt::setNextAnswer(QMessageBox::Ok);
+    trigger(window, "sheetReplaceAction");
+    QCOMPARE(prompt::pendingAnswers(), 0);
+    QVERIFY(snapshot(window) == before);
+
+    // A label typed in the table: up to the limit it is taken, past it refused.
+    const std::size_t inputs =
+        sheet::rowTextBytes(model->sheet().row(0)) - model->sheet().row(0).label.size();
+    const QString longest(int(sheet::kMaxRowTextBytes - inputs), QLatin1Char('x'));
+    QVERIFY(window.sheetDock()->proxy()->setData(window.sheetDock()->proxy()->index(0, 0), longest));
+    QCOMPARE(sheet::rowTextBytes(model->sheet().row(0)), sheet::kMaxRowTextBytes);
+    prompt::setNextAnswer(QMessageBox::Ok);
+    QVERIFY(!window.sheetDock()->proxy()->setData(window.sheetDock()->proxy()->index(0, 0), longest + "y"));
+    QCOMPARE(prompt::pendingAnswers(), 0);
+    QCOMPARE(QString::fromStdString(model->sheet().row(0).label), longest);
+    QCOMPARE(stack->count(), edits + 1);
+
+    // The title block with the profile's id.
+    prompt::setNextAnswer(QMessageBox::Ok);
+    window.sheetEditor()->setReportInfo({std::string(sheet::kMaxHeadTextBytes, 'p'), "", "", "", ""});
+    QCOMPARE(prompt::pendingAnswers(), 0);
+    QVERIFY(prompt::lastText().contains(QStringLiteral("计算书信息")));
+    QVERIFY(model->sheet().reportInfo().empty());
+    QCOMPARE(stack->count(), edits + 1);
+    prompt::setNextAnswer(QMessageBox::Discard);
+}
+
+// A sheet one row short of the limit takes one more row from the form, and then no
+// more: the add is refused with the reason, and nothing is pushed on the undo stack.
+void SheetTest::addingStopsAtTheRowLimit()
+{
+    MainWindow window;
+    window.show();
+    sheet::Row quick;
+    quick.inputs.flow = "10";
+    quick.inputs.diameter = "0.068";
+    window.sheetEditor()->document()->reset(
+        sheet::Sheet("indoor", std::vector<sheet::Row>(sheet::kMaxRows - 1, quick)), {}, false);
+    typeRun(window, {"", "10", "0.068", "", ""});
+    QUndoStack* stack = window.sheetEditor()->undoStack();
+    trigger(window, "sheetAddAction");
+    QCOMPARE(window.sheetEditor()->model()->sheet().size(), sheet::kMaxRows);
+    QCOMPARE(stack->count(), 1);
+
+    prompt::setNextAnswer(QMessageBox::Ok);
+    trigger(window, "sheetAddAction");
+    QCOMPARE(prompt::pendingAnswers(), 0);
+    QVERIFY2(
+        prompt::lastText().contains(QStringLiteral("计算表最多 100000 行")), qPrintable(prompt::lastText()));
+    QCOMPARE(window.sheetEditor()->model()->sheet().size(), sheet::kMaxRows);
+    QCOMPARE(stack->count(), 1);
+    prompt::setNextAnswer(QMessageBox::Discard);
 }
 
 void SheetTest::shortcutsWorkWhileTypingInTheForm()

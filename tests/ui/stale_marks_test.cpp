@@ -86,6 +86,8 @@ private slots:
     void typedRunCountMarksTheLineUntilApplied();
     void blankFieldsAreNotMarkedButTheCulpritIs();
     void frameKeepsTheFieldsLook();
+    void implausibleInputIsFramedAndTheLineKept_data();
+    void implausibleInputIsFramedAndTheLineKept();
 };
 
 void StaleMarksTest::initTestCase()
@@ -357,6 +359,70 @@ void StaleMarksTest::frameKeepsTheFieldsLook()
     const QImage framed = diameter->grab().toImage();
     QCOMPARE(framed.pixelColor(0, diameter->height() / 2), StaleMarks::frameColour());
     QCOMPARE(framed.pixelColor(diameter->width() / 3, 1), StaleMarks::frameColour());
+}
+
+void StaleMarksTest::implausibleInputIsFramedAndTheLineKept_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("framed");
+    QTest::addColumn<QString>("reason");
+
+    QTest::newRow("negative-typed-flow")
+        << "Textf"
+        << "-1000" << QStringList{"Textf"} << "“管道流量（Kg/H）”为负值，管道流量必须大于零。";
+    QTest::newRow("negative-density")
+        << "Textr"
+        << "-983.25" << QStringList{"Textr"} << "“介质密度（Kg/m3)”为负值，介质密度必须大于零。";
+    QTest::newRow("negative-length") << "Textlen"
+                                     << "-100" << QStringList{"Textlen"}
+                                     << "“管长(M)”为负值，管长不能小于零。";
+    QTest::newRow("negative-coefficient")
+        << "Textr1"
+        << "-1.5" << QStringList{"Textr1"} << "“局部阻力系数”为负值，局部阻力系数不能小于零。";
+    QTest::newRow("negative-load") << "Textload1"
+                                   << "-100" << QStringList{"Textload1"}
+                                   << "“负荷(KW)”为负值，负荷必须大于零。";
+    QTest::newRow("supply-below-return")
+        << "Textt1"
+        << "60" << QStringList{"Textt1", "Textt2"}
+        << "“供水温度”不高于“回水温度”，供水温度须高于回水温度才能由负荷计算管道流量。";
+}
+
+// The form shows the line its formulas give, in its own colour; the field no pipe
+// run has is framed with the reason, and the next plausible edit takes the frame away.
+void StaleMarksTest::implausibleInputIsFramedAndTheLineKept()
+{
+    QFETCH(QString, control);
+    QFETCH(QString, typed);
+    QFETCH(QStringList, framed);
+    QFETCH(QString, reason);
+
+    Calculated w;
+    QWidget* edited = w.control(qPrintable(control));
+    const QString original = textOf(edited);
+    clearAndType(edited, typed);
+
+    const Form1::Fields f = w.form.fields();
+    const auto utf8 = [](const QString& text) { return text.toStdString(); };
+    const std::string g = utf8(f.flow), d = utf8(f.diameter), rho = utf8(f.density), k = utf8(f.roughness),
+                      len = utf8(f.length), zeta = utf8(f.coefficient), runs = utf8(f.runCount);
+    QCOMPARE(w.result->text(), QString::fromStdString(calc::pipeResultLine({g, d, rho, k, len, zeta, runs})));
+    QVERIFY(!isGrey(w.result));
+    QVERIFY(!isGrey(w.flow));
+    QCOMPARE(w.result->toolTip(), QString());
+    QCOMPARE(w.framed(), framed);
+    for (const QString& name : framed) {
+        QWidget* culprit = w.control(qPrintable(name));
+        QCOMPARE(culprit->toolTip(), reason);
+        QCOMPARE(culprit->accessibleDescription(), reason);
+    }
+
+    clearAndType(edited, original);
+    QCOMPARE(w.result->text(), kLoad100Line);
+    QCOMPARE(w.framed(), QStringList());
+    for (const char* name : kInputs)
+        QCOMPARE(w.control(name)->toolTip(), QString());
 }
 
 QTEST_MAIN(StaleMarksTest)

@@ -4,6 +4,7 @@
 #include "calc/design_flow.h"
 #include "calc/failure_reason.h"
 #include "calc/number_text.h"
+#include "calc/run_checks.h"
 #include "design/pipe_series.h"
 #include "design/sizing.h"
 #include "ui/assistant/sizing_model.h"
@@ -466,29 +467,47 @@ void AssistantDock::refresh()
     const Form1::Fields f = m_form ? m_form->fields() : Form1::Fields();
     // Before the first calculation nothing has failed: say what to type, and keep
     // the table empty rather than nineteen rows that cannot be calculated.
-    if (!m_calculated && f.flow.trimmed().isEmpty()) {
+    if (!m_calculated && calc::IsBlankText(utf8(f.flow))) {
         showHint();
         return;
     }
     const std::string g = utf8(f.flow), d = utf8(f.diameter), rho = utf8(f.density), k = utf8(f.roughness),
                       len = utf8(f.length), zeta = utf8(f.coefficient), runs = utf8(f.runCount);
     const std::string t1 = utf8(f.supplyTemperature), t2 = utf8(f.returnTemperature);
+    const std::string load = utf8(f.load);
     const calc::PipeFields fields{g, d, rho, k, len, zeta, runs};
 
+    // A flow the form derived is judged with the load and temperatures it came from;
+    // when they no longer give a flow, the one on show is an old one and that failure
+    // is said below instead.
+    const calc::FlowFields derivation{t1, t2, load};
+    const bool derived = !(m_form && m_form->flowTyped());
+    std::optional<calc::CalcFailure> staleFlow;
+    if (derived) {
+        try {
+            calc::designFlow(derivation);
+        } catch (const calc::CalcFailure& failure) {
+            staleFlow = failure;
+        }
+    }
+    const calc::FlowFields* derivedFrom = derived && !staleFlow ? &derivation : nullptr;
+
     const design::PipeSeries& series = currentSeries();
-    design::SizingTable table = design::seriesSizingTable(fields, currentProfile(), series);
+    design::SizingTable table = design::seriesSizingTable(fields, currentProfile(), series, derivedFrom);
     QStringList messages;
     for (const design::SizingRow& row : table.rows)
         messages << (row.failure ? failureText(*row.failure, f) : QString());
     m_model->setTable(std::move(table), messages);
     scrollToRecommended();
-    const QString flow = f.flow.trimmed();
+    const QString flow = QString::fromStdString(std::string(calc::TrimBlanks(g)));
     m_sizingCaption->setText(
         (calc::IsBlankText(g) ? QStringLiteral("流量未填写") : QStringLiteral("流量 %1 kg/h").arg(flow)) +
         QStringLiteral("，按“%1”检查").arg(QString::fromStdString(currentProfile().nameZh)));
     showRoughnessNote(fields);
 
     try {
+        // The form shows what inputs no pipe run has give; the assistant says why not.
+        calc::checkRunInputs(fields, derivedFrom);
         m_details = design::pipeDetails(fields, std::pair<std::string_view, std::string_view>{t1, t2});
         showDetails(*m_details);
     } catch (const calc::CalcFailure& failure) {
@@ -498,13 +517,8 @@ void AssistantDock::refresh()
     }
     // A load that gives no flow leaves the flow field with an old figure: unless
     // the designer typed that flow, the figures above then belong to a stale flow.
-    if (m_form && m_form->flowTyped())
-        return;
-    try {
-        calc::designFlow({t1, t2, utf8(f.load)});
-    } catch (const calc::CalcFailure& failure) {
-        showFailure(failureText(failure, f));
-    }
+    if (staleFlow)
+        showFailure(failureText(*staleFlow, f));
 }
 
 void AssistantDock::showHint()
@@ -612,12 +626,8 @@ void AssistantDock::chooseRow(const QModelIndex& index)
 void AssistantDock::showRoughnessNote(const calc::PipeFields& fields)
 {
     const design::PipeSeries& series = currentSeries();
-    bool same = false;
-    try {
-        same = calc::ParseFieldNumber(fields.roughness) == series.roughness;
-    } catch (const calc::CalcFailure&) {
-        // Not a number: certainly not the material's.
-    }
+    // A text that is not a number is certainly not the material's.
+    const bool same = calc::TryParseFieldNumber(fields.roughness) == series.roughness;
     m_useRoughness->setEnabled(!same);
     if (same) {
         m_roughnessNote->clear();

@@ -21,12 +21,8 @@ QString asOnTheLine(double value)
 
 QString innerDiameterMm(const std::string& text)
 {
-    try {
-        const double metres = calc::ParseFieldNumber(text);
-        return QString::fromStdString(calc::FormatFieldNumber(metres * 1000));
-    } catch (const calc::CalcFailure&) {
-        return QString::fromStdString(text);
-    }
+    const std::optional<double> metres = calc::TryParseFieldNumber(text);
+    return QString::fromStdString(metres ? calc::FormatFieldNumber(*metres * 1000) : text);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "calc/design_flow.h"
 #include "calc/number_text.h"
 #include "calc/pipe_hydraulics.h"
+#include "calc/run_checks.h"
 #include "ui/form/appearance.h"
 #include "ui/form/stale_marks.h"
 #include "ui/form/vector_state.h"
@@ -354,15 +355,18 @@ void Form1::CalcPipe()
     vector_state::clearUpperHalves();
     const QByteArray g = fieldText(Textf), d = fieldText(ComD), rho = fieldText(Textr), k = fieldText(textk),
                      len = fieldText(Textlen), zeta = fieldText(Textr1), runs = fieldText(Comll);
+    const calc::PipeFields pipe{view(g), view(d), view(rho), view(k), view(len), view(zeta), view(runs)};
     std::string line;
     try {
-        line =
-            calc::pipeResultLine({view(g), view(d), view(rho), view(k), view(len), view(zeta), view(runs)});
+        line = calc::pipeResultLine(pipe);
     } catch (const calc::CalcFailure& failure) {
         m_marks->pipeFailed(failure);
         return;
     }
-    m_marks->pipeCalculated();
+    // The form shows what it calculates; the marks say when no pipe run has these inputs.
+    const QByteArray t1 = fieldText(Textt1), t2 = fieldText(Textt2), load = fieldText(Textload1);
+    const calc::FlowFields derivation{view(t1), view(t2), view(load)};
+    m_marks->pipeCalculated(calc::implausibleInput(pipe, m_flowTyped ? nullptr : &derivation));
     txtr->setText(QString::fromStdString(line));
     showFromStart(txtr);
 }

@@ -94,9 +94,12 @@ void StaleMarks::flowFailed(const calc::CalcFailure& failure)
     refresh();
 }
 
-void StaleMarks::pipeCalculated()
+void StaleMarks::pipeCalculated(const std::optional<calc::CalcFailure>& implausible)
 {
     m_pipeFailure.reset();
+    m_implausible.reset();
+    if (implausible)
+        m_implausible = describe(*implausible);
     m_appliedRunCount = runCountText();
     refresh();
 }
@@ -104,6 +107,7 @@ void StaleMarks::pipeCalculated()
 void StaleMarks::pipeFailed(const calc::CalcFailure& failure)
 {
     m_pipeFailure = describe(failure);
+    m_implausible.reset();
     m_appliedRunCount = runCountText();
     refresh();
 }
@@ -152,7 +156,7 @@ void StaleMarks::refresh()
     const bool runCountPending = runCountText() != m_appliedRunCount;
     // Every keystroke comes here several times: nothing to mark and nothing marked
     // is the usual case, and costs no more than this test.
-    if (!m_flowFailure && !m_pipeFailure && !runCountPending && !m_marked)
+    if (!m_flowFailure && !m_pipeFailure && !m_implausible && !runCountPending && !m_marked)
         return;
 
     QHash<QWidget*, QString> descriptions;
@@ -174,11 +178,19 @@ void StaleMarks::refresh()
             why += kRunCountPending;
         descriptions[m_fields.result] = why;
     }
-    for (const auto& failure : {m_flowFailure, m_pipeFailure}) {
+    // A flow that failed says more about the temperatures and the load than a finding
+    // on the ones that gave the flow on show.
+    const bool derivationFinding = m_implausible &&
+        (m_implausible->field == calc::InputField::SupplyTemperature ||
+            m_implausible->field == calc::InputField::Load);
+    const std::optional<Failure> implausible =
+        derivationFinding && m_flowFailure ? std::nullopt : m_implausible;
+    for (const auto& failure : {m_flowFailure, m_pipeFailure, implausible}) {
         if (!failure)
             continue;
-        // Equal temperatures are the pair's fault.
-        const QList<QWidget*> culprits = failure->reason == calc::FailureReason::EqualTemperatures
+        // Temperatures that are equal, or the wrong way round, are the pair's fault.
+        const QList<QWidget*> culprits = failure->reason == calc::FailureReason::EqualTemperatures ||
+                failure->reason == calc::FailureReason::SupplyNotAboveReturn
             ? QList<QWidget*>{m_fields.supplyTemperature, m_fields.returnTemperature}
             : QList<QWidget*>{widgetFor(failure->field)};
         for (QWidget* culprit : culprits) {

@@ -37,6 +37,10 @@ struct MarkedFields {
 //   tooltip and accessible description say why;
 // - the field that stops a calculation gets a red frame inside its border and the
 //   reason as its tooltip and accessible description.
+// After a calculation that succeeded on inputs no pipe run has (a negative flow or
+// length, a supply temperature below the return one: calc::implausibleInput), the
+// result stays as calculated, in its own colour, and the field at fault is framed
+// in the same way with the reason, as the sheet and the command line report it.
 // A field that shows no figure (blank) is never marked out of date. Every mark
 // clears when what it marks is calculated again, and a flow typed or pasted into
 // the flow field is an input: current, never marked. Nothing here moves the focus,
@@ -52,8 +56,9 @@ public:
     void flowCalculated();
     // The flow calculation failed: the flow field keeps an out-of-date figure.
     void flowFailed(const calc::CalcFailure& failure);
-    // The hydraulic calculation succeeded (with the run count the box shows now).
-    void pipeCalculated();
+    // The hydraulic calculation succeeded (with the run count the box shows now);
+    // `implausible` is what calc::implausibleInput found in its inputs, if anything.
+    void pipeCalculated(const std::optional<calc::CalcFailure>& implausible = std::nullopt);
     // The hydraulic calculation failed: the result line keeps an out-of-date line.
     void pipeFailed(const calc::CalcFailure& failure);
 
@@ -81,6 +86,7 @@ private:
     QPalette m_resultPalette;
     std::optional<Failure> m_flowFailure;
     std::optional<Failure> m_pipeFailure;
-    QString m_appliedRunCount; // the run count the result line was last calculated with
-    bool m_marked = false;     // some field shows a mark
+    std::optional<Failure> m_implausible; // of the line on show
+    QString m_appliedRunCount;            // the run count the result line was last calculated with
+    bool m_marked = false;                // some field shows a mark
 };

@@ -12,14 +12,7 @@ QString qs(const std::string& text) { return QString::fromStdString(text); }
 
 QString fixed(double value) { return QString::number(value, 'f', 2); }
 
-bool lengthIsZero(const sheet::Row& row)
-{
-    try {
-        return calc::ParseFieldNumber(row.inputs.length) == 0;
-    } catch (const calc::CalcFailure&) {
-        return false;
-    }
-}
+bool lengthIsZero(const sheet::Row& row) { return calc::TryParseFieldNumber(row.inputs.length) == 0.0; }
 
 } // namespace
 
@@ -28,11 +21,8 @@ QString flow(const sheet::Row& row)
     const sheet::RowOutcome& out = row.outcome;
     if (!out.flowDerived)
         return qs(row.inputs.flow);
-    try {
-        return fixed(calc::ParseFieldNumber(out.flow));
-    } catch (const calc::CalcFailure&) {
-        return qs(out.flow);
-    }
+    const std::optional<double> derived = calc::TryParseFieldNumber(out.flow);
+    return derived ? fixed(*derived) : qs(out.flow);
 }
 
 QString velocity(const sheet::Row& row)

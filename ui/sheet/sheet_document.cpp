@@ -56,9 +56,32 @@ void SheetDocument::changed()
         m_recoveryTimer.start();
 }
 
-void SheetDocument::insertRows(std::size_t index, std::vector<sheet::Row> rows, const QString& text)
+bool SheetDocument::rowFits(const sheet::Row& row)
 {
+    if (sheet::rowTextFits(row))
+        return true;
+    emit refused(
+        QStringLiteral("一行的编号、各项输入和管材合计不能超过 %1 字节（此行为 %2 字节），本次修改未执行。")
+            .arg(sheet::kMaxRowTextBytes)
+            .arg(sheet::rowTextBytes(row)));
+    return false;
+}
+
+bool SheetDocument::insertRows(std::size_t index, std::vector<sheet::Row> rows, const QString& text)
+{
+    if (!sheet().canAddRows(rows.size())) {
+        emit refused(QStringLiteral("计算表最多 %1 行，现有 %2 行，无法再添加 %3 行。")
+                         .arg(sheet::kMaxRows)
+                         .arg(sheet().size())
+                         .arg(rows.size()));
+        return false;
+    }
+    for (const sheet::Row& row : rows) {
+        if (!rowFits(row))
+            return false;
+    }
     m_stack->push(new InsertRowsCommand(m_model, index, std::move(rows), text));
+    return true;
 }
 
 void SheetDocument::removeRows(std::vector<std::size_t> rows)
@@ -72,13 +95,19 @@ bool SheetDocument::replaceRow(std::size_t index, sheet::Row row)
     const sheet::Row& old = sheet().row(index);
     if (row.inputs == old.inputs && row.label == old.label)
         return false;
+    if (!rowFits(row))
+        return false;
     m_stack->push(new ReplaceRowCommand(m_model, index, std::move(row)));
     return true;
 }
 
 void SheetDocument::setLabel(std::size_t index, std::string label)
 {
-    if (index < sheet().size() && sheet().row(index).label != label)
+    if (index >= sheet().size() || sheet().row(index).label == label)
+        return;
+    sheet::Row edited = sheet().row(index);
+    edited.label = label;
+    if (rowFits(edited))
         m_stack->push(new SetLabelCommand(m_model, index, std::move(label)));
 }
 
@@ -87,19 +116,31 @@ void SheetDocument::setMaterial(std::size_t index, std::string material)
     if (index >= sheet().size())
         return;
     const design::PipeSeries* chosen = design::builtinSeriesOrDefault(material);
-    if (chosen && chosen != design::builtinSeriesOrDefault(sheet().row(index).material))
+    if (!chosen || chosen == design::builtinSeriesOrDefault(sheet().row(index).material))
+        return;
+    sheet::Row edited = sheet().row(index);
+    edited.material = material;
+    if (rowFits(edited))
         m_stack->push(new SetMaterialCommand(m_model, index, std::move(material)));
 }
 
 void SheetDocument::setUpstream(std::size_t index, std::string upstream)
 {
-    if (index < sheet().size() && sheet().row(index).upstream != upstream)
+    if (index >= sheet().size() || sheet().row(index).upstream == upstream)
+        return;
+    sheet::Row edited = sheet().row(index);
+    edited.upstream = upstream;
+    if (rowFits(edited))
         m_stack->push(new SetUpstreamCommand(m_model, index, std::move(upstream)));
 }
 
 void SheetDocument::setTerminalDrop(std::size_t index, std::string terminalDrop)
 {
-    if (index < sheet().size() && sheet().row(index).terminalDrop != terminalDrop)
+    if (index >= sheet().size() || sheet().row(index).terminalDrop == terminalDrop)
+        return;
+    sheet::Row edited = sheet().row(index);
+    edited.terminalDrop = terminalDrop;
+    if (rowFits(edited))
         m_stack->push(new SetTerminalDropCommand(m_model, index, std::move(terminalDrop)));
 }
 
@@ -137,8 +178,17 @@ void SheetDocument::setProfile(const SheetProfile& profile)
 
 void SheetDocument::setReportInfo(sheet::ReportInfo info)
 {
-    if (info != sheet().reportInfo())
-        m_stack->push(new SetReportInfoCommand(m_model, std::move(info)));
+    if (info == sheet().reportInfo())
+        return;
+    if (const std::size_t bytes = sheet::headTextBytes(sheet().profileId(), info);
+        bytes > sheet::kMaxHeadTextBytes) {
+        emit refused(
+            QStringLiteral("计算书信息各项合计 %1 字节，连同限值方案名称不能超过 %2 字节，本次修改未执行。")
+                .arg(bytes - sheet().profileId().size())
+                .arg(sheet::kMaxHeadTextBytes));
+        return;
+    }
+    m_stack->push(new SetReportInfoCommand(m_model, std::move(info)));
 }
 
 void SheetDocument::reset(sheet::Sheet sheet, const QString& path, bool modified)

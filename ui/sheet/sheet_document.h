@@ -41,16 +41,24 @@ public:
     QString displayName() const;
     bool isModified() const;
 
-    void insertRows(std::size_t index, std::vector<sheet::Row> rows, const QString& text);
+    // The edits that add rows or texts keep the sheet within the library's limits
+    // (sheet/limits.h): one that would cross one changes nothing and says so in
+    // refused(), so that a sheet the window holds can always be saved and read again.
+
+    // False when the rows would take the sheet past sheet::kMaxRows, or a row's texts
+    // past sheet::kMaxRowTextBytes.
+    bool insertRows(std::size_t index, std::vector<sheet::Row> rows, const QString& text);
     void removeRows(std::vector<std::size_t> rows);
-    // False when the row already holds these inputs (nothing to undo then).
+    // False when the row already holds these inputs (nothing to undo then), or its
+    // texts are over the limit.
     bool replaceRow(std::size_t index, sheet::Row row);
     void setLabel(std::size_t index, std::string label);
     // Another pipe series for one row; "" and steel-form are the same series, and an
     // id this version does not know changes nothing.
     void setMaterial(std::size_t index, std::string material);
     // The section upstream of a row (上游管段) and the drop at its end (末端压差), as
-    // typed; nothing when the row already holds the text.
+    // typed; nothing when the row already holds the text, or its texts would be over
+    // the limit.
     void setUpstream(std::size_t index, std::string upstream);
     void setTerminalDrop(std::size_t index, std::string terminalDrop);
     // 按限值选定各管段管径: every row the sizing gives another diameter gets it, all in
@@ -64,7 +72,8 @@ public:
     // again undoes it: browsing leaves the sheet unmodified. A new, empty sheet just
     // takes the profile.
     void setProfile(const SheetProfile& profile);
-    // Changes the report's title block (计算书信息); nothing when it is the same.
+    // Changes the report's title block (计算书信息); nothing when it is the same, or
+    // when it would take the sheet's own texts past sheet::kMaxHeadTextBytes.
     void setReportInfo(sheet::ReportInfo info);
 
     // Replaces the whole document (a file opened, a new sheet, a recovered one);
@@ -87,9 +96,13 @@ signals:
     void titleChanged();
     // The sheet's limits profile changed (an edit, its undo, a document replaced).
     void profileChanged();
+    // An edit was not made because it would cross a limit; the reason, in Chinese.
+    void refused(const QString& reason);
 
 private:
     void changed();
+    // Whether the row's texts are within the limit; says why not otherwise.
+    bool rowFits(const sheet::Row& row);
 
     SheetModel* m_model;
     QUndoStack* m_stack;

@@ -50,6 +50,8 @@ SheetEditor::SheetEditor(Form1* form, QWidget* window)
 {
     createActions();
     connect(m_document, &SheetDocument::titleChanged, this, &SheetEditor::titleChanged);
+    connect(m_document, &SheetDocument::refused, this,
+        [this](const QString& reason) { prompt::warning(m_window, QStringLiteral("修改计算表"), reason); });
 }
 
 SheetEditor::~SheetEditor() = default;
@@ -228,7 +230,8 @@ void SheetEditor::addFromForm()
     row.label = freeLabel();
     row.inputs = formInputs();
     row.material = m_newRowMaterial;
-    m_document->insertRows(at, {std::move(row)}, QStringLiteral("添加管段"));
+    if (!m_document->insertRows(at, {std::move(row)}, QStringLiteral("添加管段")))
+        return;
     emit showRequested();
     if (m_dock)
         m_dock->selectRow(at);
@@ -273,7 +276,8 @@ void SheetEditor::addDownstreamFromForm()
     row.upstream = utf8(upstream);
     row.inputs = formInputs();
     row.material = m_newRowMaterial;
-    m_document->insertRows(at, {std::move(row)}, QStringLiteral("添加下游管段"));
+    if (!m_document->insertRows(at, {std::move(row)}, QStringLiteral("添加下游管段")))
+        return;
     emit showRequested();
     m_dock->selectRow(at);
 }

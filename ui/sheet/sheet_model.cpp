@@ -24,11 +24,7 @@ QString qs(const std::string& text) { return QString::fromStdString(text); }
 // no number ("nan", "1,5", blanks) sorts first.
 double sortNumber(const std::string& text)
 {
-    try {
-        return calc::ParseFieldNumber(text);
-    } catch (const calc::CalcFailure&) {
-        return std::numeric_limits<double>::lowest();
-    }
+    return calc::TryParseFieldNumber(text).value_or(std::numeric_limits<double>::lowest());
 }
 
 // A label's sort key in natural order: each run of digits becomes its length (two

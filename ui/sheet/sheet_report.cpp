@@ -391,6 +391,24 @@ void runsTable(Pages& pages, const Context& context)
         if (widths[statusColumn] >= metrics.horizontalAdvance(QStringLiteral("比摩阻偏小（建议）；管长为 0")))
             break;
     }
+    {
+        // Room the statuses do not need goes to the material, so that a long series
+        // name ("焊接钢管（计算窗口管径表）") keeps its row one line tall.
+        const QFontMetricsF metrics(font, pages.device());
+        qreal statusNeed = metrics.horizontalAdvance(QStringLiteral("比摩阻偏小（建议）；管长为 0"));
+        qreal materialNeed = 0;
+        for (const auto& row : cells) {
+            statusNeed = std::max(statusNeed, metrics.horizontalAdvance(row[statusColumn]));
+            materialNeed = std::max(materialNeed, metrics.horizontalAdvance(row[materialColumn]));
+        }
+        const qreal spare = widths[statusColumn] - (statusNeed + 2 * pad);
+        const qreal wanted = materialNeed + 2 * pad - widths[materialColumn];
+        if (spare > 0 && wanted > 0) {
+            const qreal moved = std::min(spare, wanted);
+            widths[statusColumn] -= moved;
+            widths[materialColumn] += moved;
+        }
+    }
     std::vector<qreal> x(kColumns + 1, 0);
     for (std::size_t c = 0; c < kColumns; ++c)
         x[c + 1] = x[c] + widths[c];
