@@ -143,4 +143,23 @@ void BM_EditAndRepaintTreeOverFlat(benchmark::State& state)
 }
 BENCHMARK(BM_EditAndRepaintTreeOverFlat)->Unit(benchmark::kMillisecond);
 
+// The drawing of the 10,000-section tree repainted whole, fitted to the view (every
+// section in view, lines only) and at 100 % (a few dozen, with their texts).
+void BM_DrawingRepaint(benchmark::State& state)
+{
+    bench::startApplication();
+    Shown shown(true);
+    CircuitDrawing* drawing = shown.circuit.drawing();
+    if (state.range(0) != 0)
+        drawing->zoomToFit();
+    else
+        drawing->setZoom(1);
+    for (auto _ : state)
+        drawing->viewport()->repaint();
+    state.SetLabel(state.range(0) != 0 ? "whole tree in view" : "at 100 %");
+    state.counters["zoom"] = drawing->zoom();
+    state.counters["sections"] = double(drawing->layout().drawn());
+}
+BENCHMARK(BM_DrawingRepaint)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
 } // namespace

@@ -41,7 +41,7 @@ class CircuitDrawing : public QAbstractScrollArea {
     Q_OBJECT
 
 public:
-    static constexpr double kMinZoom = 0.01;
+    static constexpr double kMinZoom = 0.001;
     static constexpr double kMaxZoom = 4;
 
     explicit CircuitDrawing(QWidget* parent = nullptr);
