@@ -259,8 +259,11 @@ CircuitDock::CircuitDock(SheetDocument* document, QWidget* parent)
     m_zoom->setObjectName(QStringLiteral("zoomLabel"));
     m_zoom->setText(QStringLiteral("100 %"));
     m_zoom->setMinimumWidth(m_zoom->fontMetrics().horizontalAdvance(QStringLiteral("400 %")) + 6);
-    connect(m_drawing, &CircuitDrawing::zoomChanged, this,
-        [this](double zoom) { m_zoom->setText(QStringLiteral("%1 %").arg(std::lround(zoom * 100))); });
+    connect(m_drawing, &CircuitDrawing::zoomChanged, this, [this](double zoom) {
+        // Whole percent, and a decimal or two where the drawing is zoomed far out.
+        const int decimals = zoom >= 0.1 ? 0 : zoom >= 0.01 ? 1 : 2;
+        m_zoom->setText(QStringLiteral("%1 %").arg(QString::number(zoom * 100, 'f', decimals)));
+    });
     for (QWidget* w : std::initializer_list<QWidget*>{in, out, fit, actual, m_zoom})
         tools->addWidget(w);
     tools->addStretch(1);
