@@ -24,6 +24,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QScrollBar>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QSortFilterProxyModel>
@@ -65,6 +66,7 @@ private slots:
     void totalsLineFollowsTheShape();
     void drawingZoomsAboutThePointer();
     void drawingMarksBranchesToRegulate();
+    void clickingASectionSelectsItsRow();
 
 private:
     QTemporaryDir m_dir;
@@ -755,6 +757,40 @@ void CircuitTest::drawingMarksBranchesToRegulate()
     QCoreApplication::processEvents();
     QVERIFY(regulated());
     QVERIFY(countPixels(drawing->viewport()->grab().toImage(), red) > 50);
+    prompt::setNextAnswer(QMessageBox::Discard);
+}
+
+void CircuitTest::clickingASectionSelectsItsRow()
+{
+    MainWindow window;
+    window.resize(1400, 900);
+    window.show();
+    window.showSheet(true);
+    window.showCircuit(true);
+    load(window, circuit_fixture::smallTree());
+    QCoreApplication::processEvents();
+    const sheet::Sheet& sheet = sheetOf(window);
+    CircuitDrawing* drawing = window.circuitDock()->drawing();
+    drawing->setZoom(1);
+    // Every drawn section is found again at its own middle; the row left out is not drawn.
+    const circuit_layout::Layout& layout = drawing->layout();
+    for (std::size_t row = 0; row < sheet.size(); ++row) {
+        if (layout.depth[row] == 0)
+            continue;
+        QCOMPARE(circuit_drawing::sectionAt(layout, circuit_drawing::sectionCentre(layout, row)),
+            std::optional(row));
+    }
+    QCOMPARE(layout.depth[rowOf(sheet, "X")], 0);
+    const std::size_t b2 = rowOf(sheet, "B2");
+    const QPointF centre = circuit_drawing::sectionCentre(layout, b2) * drawing->zoom();
+    // Scrolled into the middle of the view as far as the drawing goes.
+    drawing->horizontalScrollBar()->setValue(int(centre.x()) - drawing->viewport()->width() / 2);
+    drawing->verticalScrollBar()->setValue(int(centre.y()) - drawing->viewport()->height() / 2);
+    const QPoint at(int(centre.x()) - drawing->horizontalScrollBar()->value(),
+        int(centre.y()) - drawing->verticalScrollBar()->value());
+    QVERIFY(drawing->viewport()->rect().contains(at));
+    QTest::mouseClick(drawing->viewport(), Qt::LeftButton, {}, at);
+    QCOMPARE(window.sheetDock()->selectedRows(), std::vector<std::size_t>{b2});
     prompt::setNextAnswer(QMessageBox::Discard);
 }
 

@@ -306,6 +306,8 @@ CircuitDock::CircuitDock(SheetDocument* document, QWidget* parent)
             if (current.isValid())
                 emit rowsSelected({m_balanceModel->branch(current.row()).first});
         });
+    connect(m_drawing, &CircuitDrawing::sectionClicked, this,
+        [this](std::size_t row) { emit rowsSelected({row}); });
     connect(m_treeView->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
         [this](const QModelIndex& current) {
             if (current.isValid())

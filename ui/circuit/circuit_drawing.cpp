@@ -4,10 +4,13 @@
 #include "ui/sheet/row_display.h"
 
 #include <QFontMetricsF>
+#include <QHelpEvent>
+#include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollBar>
+#include <QToolTip>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -261,6 +264,27 @@ void paint(QPainter& p, const sheet::Sheet& sheet, const Layout& layout, const Q
     }
 }
 
+std::optional<std::size_t> sectionAt(const Layout& layout, const QPointF& point)
+{
+    if (layout.drawn() == 0)
+        return std::nullopt;
+    const int lane = int(std::lround((point.y() - originY()) / kLane));
+    const int column = int(std::floor((point.x() - originX()) / kColumn)) + 1;
+    if (lane < 0 || lane >= layout.lanes || std::abs(point.y() - laneY(lane)) > kLane / 2)
+        return std::nullopt;
+    const int start = layout.laneColumn[std::size_t(lane)];
+    const int offset = layout.laneOffset[std::size_t(lane)];
+    const int count = layout.laneOffset[std::size_t(lane) + 1] - offset;
+    if (column < start || column >= start + count)
+        return std::nullopt;
+    return std::size_t(layout.laneRows[std::size_t(offset + column - start)]);
+}
+
+QPointF sectionCentre(const Layout& layout, std::size_t row)
+{
+    return {columnX(layout.depth[row]) - kColumn / 2, laneY(layout.lane[row])};
+}
+
 } // namespace circuit_drawing
 
 CircuitDrawing::CircuitDrawing(QWidget* parent)
@@ -405,3 +429,41 @@ void CircuitDrawing::wheelEvent(QWheelEvent* event)
 }
 
 void CircuitDrawing::scrollContentsBy(int, int) { viewport()->update(); }
+
+bool CircuitDrawing::viewportEvent(QEvent* event)
+{
+    if (event->type() != QEvent::ToolTip || !m_sheet)
+        return QAbstractScrollArea::viewportEvent(event);
+    auto* help = static_cast<QHelpEvent*>(event);
+    const auto row = circuit_drawing::sectionAt(m_layout, toDrawing(help->pos()));
+    const sheet::Circuit& circuit = m_sheet->circuit();
+    if (!row || *row >= circuit.rows.size()) {
+        QToolTip::hideText();
+        event->ignore();
+        return true;
+    }
+    const sheet::Row& r = m_sheet->row(*row);
+    QString tip = QStringLiteral("%1\n管径 %2，流量 %3 kg/h\n管段损失 %4 kPa，自热源至本段末 %5 kPa")
+                      .arg(circuit_display::sectionName(*m_sheet, *row),
+                          r.outcome.nominalSize.empty()
+                              ? QString::fromStdString(r.inputs.diameter) + QStringLiteral(" m")
+                              : QString::fromStdString(r.outcome.nominalSize),
+                          row_display::flow(r), row_display::runLoss(r),
+                          circuit_display::kpa(circuit.rows[*row].lossFromSourceKpa));
+    if (circuit.rows[*row].onCriticalLoop)
+        tip += QStringLiteral("\n最不利环路");
+    if (const sheet::Branch* b = circuit_display::branchOf(circuit, *row); b && !b->balanced)
+        tip += QStringLiteral("\n需调节：消耗 %1 kPa，Kv %2")
+                   .arg(circuit_display::kpa(b->takeUpKpa), circuit_display::kv(b->kv));
+    QToolTip::showText(help->globalPos(), tip, viewport());
+    return true;
+}
+
+void CircuitDrawing::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton && m_sheet) {
+        if (const auto row = circuit_drawing::sectionAt(m_layout, toDrawing(event->position())))
+            emit sectionClicked(*row);
+    }
+    QAbstractScrollArea::mousePressEvent(event);
+}

@@ -7,6 +7,8 @@
 #include <QRectF>
 #include <QSizeF>
 
+#include <cstddef>
+#include <optional>
 #include <vector>
 
 class QPainter;
@@ -31,12 +33,18 @@ QSizeF size(const circuit_layout::Layout& layout);
 void paint(QPainter& painter, const sheet::Sheet& sheet, const circuit_layout::Layout& layout,
     const QRectF& visible, double scale, Style style);
 
+// The row whose section is drawn at a point of the drawing (within half a lane of its
+// line), if any.
+std::optional<std::size_t> sectionAt(const circuit_layout::Layout& layout, const QPointF& point);
+// The middle of a drawn row's section line, in the drawing's units.
+QPointF sectionCentre(const circuit_layout::Layout& layout, std::size_t row);
+
 } // namespace circuit_drawing
 
 // The drawing in the 环路 view: scrolls, zooms (Ctrl+wheel about the pointer, and the
-// slots below) and paints only what is in view. The layout is kept and made again
-// only when the shape of the tree changed; figures are read from the sheet as they
-// are painted.
+// slots below) and paints only what is in view. A section's tooltip gives its figures
+// (useful where the drawing is too small to write them); a click chooses it. The layout is kept and made
+// again only when the shape of the tree changed; figures are read from the sheet as they are painted.
 class CircuitDrawing : public QAbstractScrollArea {
     Q_OBJECT
 
@@ -74,8 +82,12 @@ public slots:
 
 signals:
     void zoomChanged(double zoom);
+    // A section was clicked: its row.
+    void sectionClicked(std::size_t row);
 
 protected:
+    bool viewportEvent(QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
