@@ -73,7 +73,7 @@ void printCircuit(const sheet::Sheet& s, std::ostream& out)
     for (std::size_t k = 0; k < circuit.loops.size(); ++k) {
         const sheet::Loop& loop = circuit.loops[k];
         std::string path;
-        for (const std::size_t i : loop.rows)
+        for (const std::size_t i : sheet::loopRows(circuit, loop))
             path += (path.empty() ? "" : " -> ") + name(s, i);
         loops.push_back({std::to_string(k + 1) + (loop.critical ? "*" : ""), kpa(loop.lossKpa),
             kpa(loop.leftOverKpa), kv(loop.kv), path});
@@ -137,7 +137,7 @@ std::string circuitJson(const sheet::Sheet& s)
     JsonArray loops;
     for (const sheet::Loop& loop : circuit.loops) {
         JsonArray path;
-        for (const std::size_t i : loop.rows)
+        for (const std::size_t i : sheet::loopRows(circuit, loop))
             path.json(jsonString(s.row(i).label));
         loops.json(JsonObject()
                        .json("path", path.str())

@@ -90,13 +90,14 @@ void check(const sheet::Sheet& s)
     if (c.loops.empty() != !c.critical)
         fail("a most unfavourable loop without loops, or none with them");
     for (const sheet::Loop& loop : c.loops) {
-        if (loop.rows.empty() || c.rows[loop.rows.front()].parent ||
-            !c.rows[loop.rows.back()].children.empty())
+        const std::vector<std::size_t> rows = sheet::loopRows(c, loop);
+        if (rows.empty() || rows.back() != loop.terminal || c.rows[rows.front()].parent ||
+            !c.rows[rows.back()].children.empty())
             fail("a loop that does not run from the source to a terminal");
-        for (std::size_t k = 0; k < loop.rows.size(); ++k) {
-            if (c.rows[loop.rows[k]].leftOut != sheet::LeftOutReason::None)
+        for (std::size_t k = 0; k < rows.size(); ++k) {
+            if (c.rows[rows[k]].leftOut != sheet::LeftOutReason::None)
                 fail("a loop through a row left out");
-            if (k > 0 && c.rows[loop.rows[k]].parent != loop.rows[k - 1])
+            if (k > 0 && c.rows[rows[k]].parent != rows[k - 1])
                 fail("a loop that skips a section");
         }
         if (loop.lossKpa > c.loops[*c.critical].lossKpa || loop.leftOverKpa < 0 ||
@@ -138,7 +139,7 @@ void compareWithFresh(const sheet::Sheet& kept)
             fail("a row kept through the edits is not the row made afresh");
     }
     for (std::size_t k = 0; k < a.loops.size(); ++k) {
-        if (a.loops[k].rows != b.loops[k].rows ||
+        if (sheet::loopRows(a, a.loops[k]) != sheet::loopRows(b, b.loops[k]) ||
             !(a.loops[k].lossKpa == b.loops[k].lossKpa || std::isnan(a.loops[k].lossKpa)))
             fail("a loop kept through the edits is not the loop made afresh");
     }

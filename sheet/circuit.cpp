@@ -152,6 +152,15 @@ double valveKv(double flowKgPerHour, double densityKgPerM3, double dpKpa)
     return cubicMetresPerHour / std::sqrt(bar);
 }
 
+std::vector<std::size_t> loopRows(const Circuit& circuit, const Loop& loop)
+{
+    std::vector<std::size_t> rows(loop.sections);
+    std::size_t k = loop.sections;
+    for (std::optional<std::size_t> j = loop.terminal; j && k > 0; j = circuit.rows[*j].parent)
+        rows[--k] = *j;
+    return rows;
+}
+
 std::string leftOutTextZh(const Sheet& sheet, std::size_t row)
 {
     return leftOutZh(sheet.rows(), sheet.circuit(), row);
@@ -346,10 +355,12 @@ void Sheet::evaluateCircuit() const
 
     // Losses from the source down, then the largest loop loss through each row from
     // the terminals up.
+    std::vector<std::size_t> depth(n, 0);
     for (const std::size_t i : order) {
         CircuitRow& circuitRow = out.rows[i];
         const double before = circuitRow.parent ? out.rows[*circuitRow.parent].lossFromSourceKpa : 0;
         circuitRow.lossFromSourceKpa = before + m_marks[i].runLoss;
+        depth[i] = (circuitRow.parent ? depth[*circuitRow.parent] : 0) + 1;
     }
     constexpr double kNoLoop = -std::numeric_limits<double>::infinity();
     std::vector<double> largestBelow(n, kNoLoop);
@@ -384,9 +395,8 @@ void Sheet::evaluateCircuit() const
         if (!in[i] || !out.rows[i].children.empty())
             continue;
         Loop loop;
-        for (std::optional<std::size_t> j = i; j; j = out.rows[*j].parent)
-            loop.rows.push_back(*j);
-        std::reverse(loop.rows.begin(), loop.rows.end());
+        loop.terminal = i;
+        loop.sections = depth[i];
         loop.lossKpa = largestBelow[i];
         if (!out.critical || loop.lossKpa > out.loops[*out.critical].lossKpa)
             out.critical = out.loops.size();
@@ -405,13 +415,13 @@ void Sheet::evaluateCircuit() const
         out.pumpHeadKpa = (out.criticalLossKpa + m_circuitSettings.sourceLossKpa) *
             (1 + m_circuitSettings.marginPercent / 100);
         out.pumpHeadWaterColumnM = waterColumnMetres(out.pumpHeadKpa);
-        for (const std::size_t i : critical.rows)
-            out.rows[i].onCriticalLoop = true;
+        for (std::optional<std::size_t> j = critical.terminal; j; j = out.rows[*j].parent)
+            out.rows[*j].onCriticalLoop = true;
         for (Loop& loop : out.loops) {
             if (loop.critical)
                 continue;
             loop.leftOverKpa = out.criticalLossKpa - loop.lossKpa;
-            const std::size_t terminal = loop.rows.back();
+            const std::size_t terminal = loop.terminal;
             if (loop.leftOverKpa > 0)
                 loop.kv = valveKv(flowOf(terminal), density(terminal), loop.leftOverKpa);
         }

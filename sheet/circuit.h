@@ -62,10 +62,14 @@ struct CircuitRow {
 };
 
 // One loop: the sections from the source to a terminal, in flow order.
+// Its sections are found from the terminal up through CircuitRow::parent (loopRows):
+// a loop does not hold them, since the paths of a comb of n sections (a main with a
+// branch at every section) hold n * n / 2 rows together.
 struct Loop {
-    std::vector<std::size_t> rows;
-    double lossKpa = 0;     // the run losses along it plus the terminal drop of its last section
-    double leftOverKpa = 0; // the critical loop's loss minus this one's; 0 for the critical loop
+    std::size_t terminal = 0; // the row of its last section
+    std::size_t sections = 0; // how many sections it has
+    double lossKpa = 0;       // the run losses along it plus the terminal drop of its last section
+    double leftOverKpa = 0;   // the critical loop's loss minus this one's; 0 for the critical loop
     // The Kv a valve at its terminal needs to take the left-over pressure up; nullopt
     // for the critical loop and for a left-over of 0.
     std::optional<double> kv;
@@ -113,6 +117,9 @@ struct Circuit {
 
 // The reason as the sheet's status says it, Chinese and English, naming the row a
 // reason names by its label ("上游管段“3”不存在", "upstream section 3 does not exist").
+// The rows of a loop's sections, from the source to its terminal.
+std::vector<std::size_t> loopRows(const Circuit& circuit, const Loop& loop);
+
 std::string leftOutTextZh(const Sheet& sheet, std::size_t row);
 std::string leftOutTextEn(const Sheet& sheet, std::size_t row);
 

@@ -223,7 +223,7 @@ void Writer::writeCircuit(const Sheet& sheet)
     ++r;
     for (const Loop& loop : circuit.loops) {
         std::string path;
-        for (const std::size_t i : loop.rows)
+        for (const std::size_t i : loopRows(circuit, loop))
             path += (path.empty() ? "" : "→") + sectionName(sheet, i);
         text(r, 0, path);
         number(r, 1, loop.lossKpa, m_hundredths);

@@ -270,9 +270,10 @@ TEST(CircuitCommand, PrintsTheCircuitAsJson)
     ASSERT_EQ(document["loops"].size(), c.loops.size());
     for (std::size_t k = 0; k < c.loops.size(); ++k) {
         const auto& loop = document["loops"][k];
-        ASSERT_EQ(loop["path"].size(), c.loops[k].rows.size());
-        for (std::size_t i = 0; i < c.loops[k].rows.size(); ++i)
-            EXPECT_EQ(loop["path"][i], s.row(c.loops[k].rows[i]).label);
+        const std::vector<std::size_t> rows = sheet::loopRows(c, c.loops[k]);
+        ASSERT_EQ(loop["path"].size(), rows.size());
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            EXPECT_EQ(loop["path"][i], s.row(rows[i]).label);
         EXPECT_EQ(loop["loss"].get<double>(), c.loops[k].lossKpa);
         EXPECT_EQ(loop["critical"], c.loops[k].critical);
         EXPECT_EQ(loop["kv"].is_null(), !c.loops[k].kv);

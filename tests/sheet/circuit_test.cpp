@@ -104,9 +104,11 @@ TEST_F(Riser, FindsTheLoopsAndTheMostUnfavourable)
 
     const sheet::Circuit& c = m_sheet.circuit();
     ASSERT_EQ(c.loops.size(), 3u);
-    EXPECT_EQ(labels(m_sheet, c.loops[0].rows), (std::vector<std::string>{"S1", "R1", "F1"}));
-    EXPECT_EQ(labels(m_sheet, c.loops[1].rows), (std::vector<std::string>{"S1", "R1", "R2", "F2"}));
-    EXPECT_EQ(labels(m_sheet, c.loops[2].rows), (std::vector<std::string>{"S1", "R1", "R2", "R3", "F3"}));
+    EXPECT_EQ(labels(m_sheet, sheet::loopRows(c, c.loops[0])), (std::vector<std::string>{"S1", "R1", "F1"}));
+    EXPECT_EQ(
+        labels(m_sheet, sheet::loopRows(c, c.loops[1])), (std::vector<std::string>{"S1", "R1", "R2", "F2"}));
+    EXPECT_EQ(labels(m_sheet, sheet::loopRows(c, c.loops[2])),
+        (std::vector<std::string>{"S1", "R1", "R2", "R3", "F3"}));
 
     // The tree's arithmetic on the library's own figures, to the last bit or so.
     const double common = runLoss(m_sheet, S1) + runLoss(m_sheet, R1);
@@ -209,8 +211,8 @@ TEST_F(Riser, FollowsEveryChange)
     // Rows in another order make the same tree; the loops follow the terminals' order.
     m_sheet.moveRow(F1, F3);
     EXPECT_EQ(m_sheet.row(F3).label, "F1");
-    EXPECT_EQ(
-        labels(m_sheet, m_sheet.circuit().loops.back().rows), (std::vector<std::string>{"S1", "R1", "F1"}));
+    EXPECT_EQ(labels(m_sheet, sheet::loopRows(m_sheet.circuit(), m_sheet.circuit().loops.back())),
+        (std::vector<std::string>{"S1", "R1", "F1"}));
     EXPECT_EQ(m_sheet.row(0).outcome.flow, "1700");
 
     // A renamed riser section leaves the floors above without their upstream section;
@@ -275,7 +277,7 @@ TEST(Circuit, AFlatSheetIsOneLoopThroughItsRowsInOrder)
     EXPECT_EQ(c.leftOut, 1u);
 
     ASSERT_EQ(c.loops.size(), 1u);
-    EXPECT_EQ(labels(s, c.loops[0].rows), (std::vector<std::string>{"1", "3", "4"}));
+    EXPECT_EQ(labels(s, sheet::loopRows(c, c.loops[0])), (std::vector<std::string>{"1", "3", "4"}));
     // Today's total, and the terminal drop of the last section only.
     EXPECT_DOUBLE_EQ(c.loops[0].lossKpa, s.totals().pressureLossKpa + 5);
     EXPECT_DOUBLE_EQ(c.criticalLossKpa, c.loops[0].lossKpa);
@@ -415,7 +417,7 @@ TEST(Circuit, LeavesOutBadStructureAndSaysWhy)
         EXPECT_EQ(s.circuit().leftOut, c.leftOut);
         EXPECT_EQ(s.circuit().loops.size(), c.loops);
         for (const sheet::Loop& loop : s.circuit().loops) {
-            for (const std::size_t i : loop.rows)
+            for (const std::size_t i : sheet::loopRows(s.circuit(), loop))
                 EXPECT_EQ(s.circuit().rows[i].leftOut, LeftOutReason::None) << i;
         }
     }
@@ -462,7 +464,8 @@ TEST(Circuit, EvaluatesAChainOfAHundredThousandSections)
     sheet::Sheet s("indoor", std::move(rows));
     const sheet::Circuit& c = s.circuit();
     ASSERT_EQ(c.loops.size(), 1u);
-    EXPECT_EQ(c.loops[0].rows.size(), kLength);
+    EXPECT_EQ(c.loops[0].sections, kLength);
+    EXPECT_EQ(sheet::loopRows(c, c.loops[0]).size(), kLength);
     EXPECT_EQ(c.leftOut, 0u);
     EXPECT_EQ(s.row(0).outcome.flow, "500");
     EXPECT_TRUE(s.row(0).outcome.flowDerived);
@@ -480,6 +483,36 @@ TEST(Circuit, EvaluatesAChainOfAHundredThousandSections)
     EXPECT_EQ(cut.rows[kLength / 2 - 2].leftOut, LeftOutReason::SumOfLeftOut);
     EXPECT_EQ(cut.rows[0].leftOut, LeftOutReason::SumOfLeftOut);
     EXPECT_TRUE(cut.loops.empty());
+}
+
+// A comb: a main of 50,000 sections with a branch off every one. Its 50,000 loops
+// share their mains; held as paths they would take 1.25 billion rows together, so a
+// loop keeps only its terminal and the paths are walked when asked for.
+TEST(Circuit, EvaluatesACombOfAHundredThousandSections)
+{
+    constexpr std::size_t kMain = 50000;
+    std::vector<sheet::Row> rows;
+    rows.reserve(2 * kMain);
+    for (std::size_t i = 0; i < kMain; ++i) {
+        const std::string main = "m" + std::to_string(i);
+        rows.push_back(section(main, i ? "m" + std::to_string(i - 1) : "", i + 1 == kMain ? "500" : "",
+            "0.041", "1", i + 1 == kMain ? "10" : ""));
+        if (i + 1 < kMain)
+            rows.push_back(section("b" + std::to_string(i), main, "500", "0.041", "1", "10"));
+    }
+    sheet::Sheet s("indoor", std::move(rows));
+    const sheet::Circuit& c = s.circuit();
+    EXPECT_EQ(c.leftOut, 0u);
+    ASSERT_EQ(c.loops.size(), kMain);
+    // The last main section is the far end: the most unfavourable loop is the whole main.
+    ASSERT_TRUE(c.critical);
+    EXPECT_EQ(c.loops[*c.critical].sections, kMain);
+    EXPECT_EQ(sheet::loopRows(c, c.loops[*c.critical]).size(), kMain);
+    // The first branch's loop: the first main section and the branch.
+    const std::vector<std::size_t> first = sheet::loopRows(c, c.loops[0]);
+    EXPECT_EQ(labels(s, first), (std::vector<std::string>{"m0", "b0"}));
+    EXPECT_EQ(s.row(0).outcome.flow, std::to_string(500 * kMain));
+    EXPECT_EQ(c.branchings.size(), kMain - 1);
 }
 
 TEST(Autosize, ChoosesEachRowsSizeInItsOwnSeries)

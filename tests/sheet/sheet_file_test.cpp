@@ -291,7 +291,7 @@ TEST(SheetFile, AFirstVersionFileOpensFlat)
     EXPECT_EQ(s.circuitSettings(), sheet::CircuitSettings{});
     EXPECT_FALSE(s.circuit().tree);
     ASSERT_EQ(s.circuit().loops.size(), 1u);
-    EXPECT_EQ(s.circuit().loops[0].rows.size(), 3u);
+    EXPECT_EQ(s.circuit().loops[0].sections, 3u);
     EXPECT_DOUBLE_EQ(s.circuit().criticalLossKpa, s.totals().pressureLossKpa);
     ASSERT_TRUE(s.customLimits());
     EXPECT_EQ(s.customLimits()->maxImbalance, 0.15);
