@@ -52,10 +52,11 @@ QString branchingName(const sheet::Sheet& sheet, const sheet::Branching& branchi
 QString pathText(const sheet::Sheet& sheet, const sheet::Loop& loop)
 {
     QString text;
-    for (std::size_t i = 0; i < loop.rows.size(); ++i) {
+    const std::vector<std::size_t> rows = sheet::loopRows(sheet.circuit(), loop);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
         if (i > 0)
             text += QStringLiteral(" → ");
-        text += sectionName(sheet, loop.rows[i]);
+        text += sectionName(sheet, rows[i]);
     }
     return text;
 }

@@ -253,9 +253,10 @@ void LoopsModel::refresh()
     }
 }
 
-const std::vector<std::size_t>& LoopsModel::loopRows(int loop) const
+std::vector<std::size_t> LoopsModel::loopRows(int loop) const
 {
-    return m_sheet.circuit().loops[std::size_t(loop)].rows;
+    const sheet::Circuit& circuit = m_sheet.circuit();
+    return sheet::loopRows(circuit, circuit.loops[std::size_t(loop)]);
 }
 
 int LoopsModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : m_rows; }

@@ -81,7 +81,7 @@ public:
     explicit LoopsModel(const sheet::Sheet& sheet, QObject* parent = nullptr);
     void refresh();
     // The sheet rows of a loop, from the source on.
-    const std::vector<std::size_t>& loopRows(int loop) const;
+    std::vector<std::size_t> loopRows(int loop) const;
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;

@@ -495,7 +495,7 @@ void circuitSection(Pages& pages, const Context& context)
     if (!circuit.tree) {
         pages.add(heading);
         // No row names a section upstream: the rows are the sections of one loop.
-        const std::size_t sections = circuit.loops.empty() ? 0 : circuit.loops.front().rows.size();
+        const std::size_t sections = circuit.loops.empty() ? 0 : circuit.loops.front().sections;
         const double loss = circuit.loops.empty() ? 0 : circuit.loops.front().lossKpa;
         pages.add(paragraph(pages,
             QStringLiteral("本计算表未填写上游管段，表中能计算的 %1 个管段按表中顺序串联为一个环路，"
