@@ -92,6 +92,14 @@ std::size_t calculateAlone(const sheet::Sheet& s)
     return calculated;
 }
 
+// A sheet calculates its rows, and settles its circuit, on the first read after it
+// is made: as the window reads it at once, so does the benchmark.
+void settle(const sheet::ReadResult& read)
+{
+    if (read)
+        benchmark::DoNotOptimize(read.sheet().circuit().loops.data());
+}
+
 bool opensWhole(const sheet::ReadResult& read)
 {
     return read && read.sheet().size() == kRows && read.sheet().changedRows() == 0;
@@ -106,7 +114,7 @@ void BM_SheetOpen10000(benchmark::State& state)
     }
     for (auto _ : state) {
         sheet::ReadResult read = sheet::readSheetFile(f.path);
-        benchmark::DoNotOptimize(read);
+        settle(read);
     }
     state.SetItemsProcessed(state.iterations() * kRows);
     state.counters["bytes"] = static_cast<double>(f.json.size());
@@ -118,7 +126,7 @@ void BM_SheetCsvRead10000(benchmark::State& state)
     const Fixture& f = fixture();
     for (auto _ : state) {
         sheet::ReadResult read = sheet::parseCsv(f.csv, "bench.csv");
-        benchmark::DoNotOptimize(read);
+        settle(read);
     }
     state.SetItemsProcessed(state.iterations() * kRows);
 }
@@ -156,8 +164,10 @@ void BM_SheetOpenRatio(benchmark::State& state)
     for (auto _ : state) {
         const std::clock_t t0 = std::clock();
         sheet::ReadResult read = sheet::readSheetFile(f.path);
+        settle(read);
         const std::clock_t t1 = std::clock();
         sheet::ReadResult imported = sheet::parseCsv(f.csv, "bench.csv");
+        settle(imported);
         const std::clock_t t2 = std::clock();
         const std::size_t calculated = calculateAlone(f.sheet);
         const std::clock_t t3 = std::clock();

@@ -21,6 +21,7 @@ constexpr std::array<std::string_view, kOptionCount> kNames = {
     "details",
     "json",
     "check",
+    "autosize",
     "help",
     "version",
 };
@@ -46,6 +47,7 @@ bool isSwitch(Option option) noexcept
     case Option::Details:
     case Option::Json:
     case Option::Check:
+    case Option::Autosize:
     case Option::Help:
     case Option::Version:
         return true;

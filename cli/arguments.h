@@ -29,6 +29,7 @@ enum class Option {
     Details,
     Json,
     Check,
+    Autosize,
     Help,
     Version,
 };
@@ -37,7 +38,8 @@ inline constexpr std::size_t kOptionCount = static_cast<std::size_t>(Option::Ver
 // The option's name without its two dashes: "supply", "details".
 std::string_view optionName(Option option) noexcept;
 
-// True for an option that takes no value (--details, --json, --check, --help, --version).
+// True for an option that takes no value (--details, --json, --check, --autosize, --help,
+// --version).
 bool isSwitch(Option option) noexcept;
 
 // A command line that does not follow the usage: the message says what is wrong

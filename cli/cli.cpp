@@ -22,7 +22,8 @@ constexpr std::string_view kSynopsis =
     "       pipecalc-cli size (--flow G | --load Q [--supply T1] [--return T2]) [PIPE OPTIONS]\n"
     "                         [--profile ID] [--material ID] [--json]\n"
     "       pipecalc-cli materials [--json]\n"
-    "       pipecalc-cli recompute FILE [--to OUT | --check] [--profile ID]\n"
+    "       pipecalc-cli recompute FILE [--to OUT | --check] [--profile ID] [--autosize]\n"
+    "       pipecalc-cli circuit FILE [--profile ID] [--json]\n"
     "       pipecalc-cli --help | --version\n";
 
 constexpr std::string_view kHelp =
@@ -65,7 +66,14 @@ constexpr std::string_view kHelp =
     "                     in the same format, or to OUT (.pipecalc, .csv, .xlsx or\n"
     "                     .json by its extension); --check instead lists the rows of\n"
     "                     a .pipecalc whose stored results differ, and writes nothing;\n"
-    "                     --profile judges the rows' status by another profile\n"
+    "                     --profile judges the rows' status by another profile;\n"
+    "                     --autosize first gives every row whose flow is known the\n"
+    "                     size the profile recommends in its own pipe series\n"
+    "  circuit            prints a sheet's circuit: its loops from the heat source to\n"
+    "                     each terminal with their losses, the most unfavourable\n"
+    "                     marked, the balance of the branches at each branching\n"
+    "                     point, and the pump head; the rows form a tree by each\n"
+    "                     row's upstream section, or one loop where none names one\n"
     "\n"
     "Output:\n"
     "  --details          adds the Reynolds number, regime, friction factors and the\n"
@@ -95,7 +103,8 @@ const Command kCommands[] = {
             Option::Material, Option::Json},
         false},
     {"materials", materialsCommand, {Option::Json}, false},
-    {"recompute", recomputeCommand, {Option::To, Option::Check, Option::Profile}, true},
+    {"recompute", recomputeCommand, {Option::To, Option::Check, Option::Profile, Option::Autosize}, true},
+    {"circuit", circuitCommand, {Option::Profile, Option::Json}, true},
 };
 
 const Command* findCommand(std::string_view name)

@@ -4,8 +4,11 @@
 
 #include "design/limits.h"
 #include "design/pipe_series.h"
+#include "sheet/sheet.h"
 
 #include <iosfwd>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace cli {
@@ -33,5 +36,15 @@ int runCommand(const Arguments& args, const Streams& streams);
 int sizeCommand(const Arguments& args, const Streams& streams);
 int materialsCommand(const Arguments& args, const Streams& streams);
 int recomputeCommand(const Arguments& args, const Streams& streams);
+int circuitCommand(const Arguments& args, const Streams& streams);
+
+// The sheet the command's file names (a CSV by its extension, a .pipecalc otherwise),
+// judged by the profile --profile names where given; nullopt after one line on
+// standard error saying why it cannot be read.
+std::optional<sheet::Sheet> readSheetOperand(const Arguments& args, const Streams& streams);
+
+// The sheet's circuit for programs (README, "JSON"): its loops, branchings, pump head
+// and the rows left out.
+std::string circuitJson(const sheet::Sheet& sheet);
 
 } // namespace cli

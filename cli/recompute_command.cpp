@@ -63,7 +63,7 @@ std::string optionalText(const std::string& text) { return text.empty() ? "null"
 // where none was chosen) and nominal size, the flow the hydraulics
 // read, the result line and unrounded results (null where the row does not
 // calculate), its status, and whether it differs from the results stored with it;
-// then the totals.
+// then the totals and the circuit.
 std::string recomputeJson(const sheet::Sheet& sheet)
 {
     JsonArray rows;
@@ -97,6 +97,7 @@ std::string recomputeJson(const sheet::Sheet& sheet)
         .text("profile", sheet.profileId())
         .json("rows", rows.str())
         .json("totals", sums.str())
+        .json("circuit", circuitJson(sheet))
         .str();
 }
 
@@ -142,6 +143,25 @@ int check(const sheet::Sheet& sheet, std::string_view file, const Streams& strea
 
 } // namespace
 
+std::optional<sheet::Sheet> readSheetOperand(const Arguments& args, const Streams& streams)
+{
+    const std::string_view file = args.operands.front();
+    std::optional<std::string> profile;
+    if (args.has(Option::Profile))
+        profile = chooseProfile(args, design::builtinProfiles()).id;
+    sheet::ReadResult read = inputFormat(file) == Format::Csv
+        ? sheet::readCsvFile(pathOf(file), profile.value_or(std::string(sheet::kDefaultProfileId)))
+        : sheet::readSheetFile(pathOf(file));
+    if (!read) {
+        streams.err << kProgramName << ": " << read.error().messageEn() << '\n';
+        return std::nullopt;
+    }
+    sheet::Sheet sheet = std::move(read).sheet();
+    if (profile && *profile != sheet.profileId())
+        sheet.setProfileId(*profile);
+    return sheet;
+}
+
 int recomputeCommand(const Arguments& args, const Streams& streams)
 {
     const std::string_view file = args.operands.front();
@@ -149,27 +169,26 @@ int recomputeCommand(const Arguments& args, const Streams& streams)
     const bool checking = args.has(Option::Check);
     if (checking && args.has(Option::To))
         throw UsageError("give either '--to' or '--check', not both");
+    if (checking && args.has(Option::Autosize))
+        throw UsageError("give either '--autosize' or '--check', not both");
     if (checking && input == Format::Csv)
         throw UsageError("'--check' needs a .pipecalc file: a CSV keeps no results to compare");
     const bool toFile = args.has(Option::To);
     const Format output = toFile ? outputFormat(*args.value(Option::To)) : input;
-    std::optional<std::string> profile;
-    if (args.has(Option::Profile))
-        profile = chooseProfile(args, design::builtinProfiles()).id;
 
-    sheet::ReadResult read = input == Format::Csv
-        ? sheet::readCsvFile(pathOf(file), profile.value_or(std::string(sheet::kDefaultProfileId)))
-        : sheet::readSheetFile(pathOf(file));
-    if (!read) {
-        streams.err << kProgramName << ": " << read.error().messageEn() << '\n';
+    std::optional<sheet::Sheet> read = readSheetOperand(args, streams);
+    if (!read)
         return kExitFailed;
-    }
-    sheet::Sheet sheet = std::move(read).sheet();
-    if (profile && *profile != sheet.profileId())
-        sheet.setProfileId(*profile);
-
+    sheet::Sheet& sheet = *read;
     if (checking)
         return check(sheet, file, streams);
+    if (args.has(Option::Autosize)) {
+        for (auto& [index, diameter] : sheet::autosizedDiameters(sheet)) {
+            sheet::RowInputs inputs = sheet.row(index).inputs;
+            inputs.diameter = std::move(diameter);
+            sheet.setInputs(index, std::move(inputs));
+        }
+    }
     if (toFile) {
         if (const auto error = save(sheet, output, pathOf(*args.value(Option::To)))) {
             streams.err << kProgramName << ": " << error->messageEn() << '\n';

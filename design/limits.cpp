@@ -77,6 +77,17 @@ LimitsProfile profileFrom(const json& p)
             refuse(profile.id, "economic range's low end is above its high end");
         profile.sources.push_back(sourceOf("economicRange", range, profile.id));
     }
+    if (p.contains("parallelLoops")) {
+        const json& loops = p["parallelLoops"];
+        if (!loops.is_object())
+            refuse(profile.id, "parallel loops is not an object");
+        const double percent = positive(
+            loops.value("maxImbalancePercent", json()), profile.id, "parallel loops' largest imbalance");
+        if (percent > 100)
+            refuse(profile.id, "parallel loops' largest imbalance is above 100 per cent");
+        profile.maxImbalance = percent / 100;
+        profile.sources.push_back(sourceOf("maxImbalance", loops, profile.id));
+    }
     return profile;
 }
 

@@ -12,7 +12,8 @@ namespace design {
 
 // Where one limit comes from: the document and its clause (Chinese, as shown).
 struct LimitSource {
-    std::string quantity; // "velocity", "maximumSpecificLoss" or "economicRange"
+    // "velocity", "maximumSpecificLoss", "economicRange" or "maxImbalance"
+    std::string quantity;
     std::string source;
     std::string clause;
 };
@@ -26,6 +27,10 @@ struct LimitsProfile {
     double maxSpecificLoss = 0;         // Pa/m
     std::optional<double> economicLow;  // Pa/m; a loss below it is advice, not a failure
     std::optional<double> economicHigh; // Pa/m
+    // The largest relative difference of the losses of parallel loops (their common
+    // part excluded) that counts as balanced, a fraction (0.15 for 15 %); nullopt
+    // where the profile sets none.
+    std::optional<double> maxImbalance;
     std::vector<LimitSource> sources;
 };
 
@@ -35,7 +40,8 @@ std::vector<LimitsProfile> builtinProfiles();
 
 // Reads profiles from the JSON text of limits_profiles.json's form. Every profile
 // needs an id, a name, a maximum velocity for each nominal size of the list and a
-// maximum specific loss, all positive; the economic range is optional. Throws
+// maximum specific loss, all positive; the economic range and the parallel loops'
+// largest imbalance (in per cent, above 0 and at most 100) are optional. Throws
 // std::runtime_error naming the profile and what is missing or wrong.
 std::vector<LimitsProfile> parseProfiles(std::string_view json);
 

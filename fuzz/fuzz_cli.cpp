@@ -57,7 +57,8 @@ bool asksForJson(const std::vector<std::string_view>& args)
         if (arg == "--json")
             return true;
         const bool takesValue = startsWith(arg, "--") && arg.find('=') == std::string_view::npos &&
-            arg != "--details" && arg != "--check" && arg != "--help" && arg != "--version";
+            arg != "--details" && arg != "--check" && arg != "--autosize" && arg != "--help" &&
+            arg != "--version";
         if (takesValue)
             ++i;
     }
@@ -80,7 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     // The file commands would touch the disk; the argument path is what is fuzzed here.
     for (const std::string_view arg : args) {
-        if (arg == "recompute" || startsWith(arg, "--to"))
+        if (arg == "recompute" || arg == "circuit" || startsWith(arg, "--to"))
             return 0;
     }
 

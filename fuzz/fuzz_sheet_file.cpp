@@ -2,7 +2,8 @@
 //
 // The reader returns a sheet or a refusal, nothing else: no exception escapes it, and
 // a refusal names the file and words itself in both languages. A sheet it returns
-// is written and read back to the same rows, and written again to the same text.
+// is written and read back to the same rows, settings and circuit, and written again
+// to the same text.
 
 #include "sheet/sheet_file.h"
 
@@ -40,12 +41,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!again)
         fail("a written sheet is refused");
     const sheet::Sheet& second = again.sheet();
-    if (second.size() != first.size() || second.profileId() != first.profileId())
-        fail("a written sheet reads back with other rows or another profile");
+    if (second.size() != first.size() || second.profileId() != first.profileId() ||
+        second.circuitSettings() != first.circuitSettings() || second.customLimits() != first.customLimits())
+        fail("a written sheet reads back with other rows, another profile or other settings");
+    if (first.circuit().leftOut != second.circuit().leftOut ||
+        first.circuit().loops.size() != second.circuit().loops.size())
+        fail("a written sheet reads back with another circuit");
     for (std::size_t i = 0; i < first.size(); ++i) {
         const sheet::Row& a = first.row(i);
         const sheet::Row& b = second.row(i);
-        if (a.label != b.label || a.inputs != b.inputs || a.outcome.shown != b.outcome.shown || b.changed())
+        if (a.label != b.label || a.inputs != b.inputs || a.outcome.shown != b.outcome.shown || b.changed() ||
+            a.material != b.material || a.upstream != b.upstream || a.terminalDrop != b.terminalDrop ||
+            a.outcome.statusEn != b.outcome.statusEn)
             fail("a row reads back changed");
         if (!a.outcome.calculates() && (a.outcome.statusEn.empty() || a.outcome.statusZh.empty()))
             fail("a row that does not calculate says nothing");

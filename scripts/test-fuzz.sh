@@ -19,7 +19,7 @@ mkdir -p fuzz/artifacts
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-for target in fuzz_field_number fuzz_pipe fuzz_sheet_file fuzz_sheet_csv fuzz_cli fuzz_recompute_csv; do
+for target in fuzz_field_number fuzz_pipe fuzz_sheet_file fuzz_sheet_csv fuzz_circuit fuzz_cli fuzz_recompute_csv; do
     binary=build/fuzz/fuzz/$target
     seeds=fuzz/corpus/$target
 
@@ -31,13 +31,14 @@ for target in fuzz_field_number fuzz_pipe fuzz_sheet_file fuzz_sheet_csv fuzz_cl
     echo "== $target: fuzzing for $seconds s"
     # New inputs go to the first folder, a scratch one; the committed corpus only seeds it.
     mkdir -p "$work/$target"
-    dict=fuzz/fields.dict
+    dict=(-dict=fuzz/fields.dict)
     case "$target" in
-    fuzz_sheet_*) dict=fuzz/sheet.dict ;;
-    fuzz_cli) dict=fuzz/cli.dict ;;
-    fuzz_recompute_csv) dict=fuzz/csv.dict ;;
+    fuzz_sheet_*) dict=(-dict=fuzz/sheet.dict) ;;
+    fuzz_cli) dict=(-dict=fuzz/cli.dict) ;;
+    fuzz_recompute_csv) dict=(-dict=fuzz/csv.dict) ;;
+    fuzz_circuit) dict=() ;; # its bytes are choices, not text
     esac
-    "$binary" "$work/$target" "$seeds" -dict="$dict" -max_total_time="$seconds" -timeout=10 \
+    "$binary" "$work/$target" "$seeds" "${dict[@]}" -max_total_time="$seconds" -timeout=10 \
         -print_final_stats=1 -artifact_prefix="fuzz/artifacts/$target-" >"$work/$target.log" 2>&1 \
         || { tail -n 60 "$work/$target.log"; exit 1; }
     grep -E '^(Done|stat::number_of_executed_units|stat::peak_rss_mb)|DONE' "$work/$target.log" || true

@@ -32,6 +32,8 @@ enum Column : std::size_t {
     kRunLoss = 14,
     kStatus = 15,
     kMaterial = 16,
+    kUpstream = 17,
+    kTerminalDrop = 18,
 };
 
 constexpr std::pair<Column, std::string RowInputs::*> kInputColumns[] = {
@@ -289,6 +291,10 @@ std::string writeCsv(const Sheet& sheet)
         appendField(out, outcome.statusZh);
         out += ',';
         appendField(out, row.material);
+        out += ',';
+        appendField(out, row.upstream);
+        out += ',';
+        appendField(out, row.terminalDrop);
         out += "\r\n";
     }
     return out;
@@ -353,8 +359,11 @@ ReadResult parseCsv(std::string_view bytes, std::string_view file, std::string p
             if (at[column] != std::string::npos)
                 row.inputs.*member = text(column) ? unguarded(std::move(*text(column))) : std::string();
         }
-        if (at[kMaterial] != std::string::npos && text(kMaterial))
-            row.material = unguarded(std::move(*text(kMaterial)));
+        for (const auto& [column, member] : {std::pair{kMaterial, &Row::material},
+                 std::pair{kUpstream, &Row::upstream}, std::pair{kTerminalDrop, &Row::terminalDrop}}) {
+            if (at[column] != std::string::npos && text(column))
+                row.*member = unguarded(std::move(*text(column)));
+        }
         if (!rowTextFits(row)) {
             error.kind = ReadErrorKind::RowTooLong;
             error.row = count;

@@ -12,7 +12,7 @@
 namespace sheet {
 
 // The columns of the sheet's CSV, in the order it writes them.
-inline constexpr std::array<std::string_view, 17> kCsvColumns = {
+inline constexpr std::array<std::string_view, 19> kCsvColumns = {
     "编号",
     "供水温度(℃)",
     "回水温度(℃)",
@@ -30,7 +30,13 @@ inline constexpr std::array<std::string_view, 17> kCsvColumns = {
     "压力损失(kPa)",
     "状态",
     "管材",
+    "上游管段",
+    "末端压差(kPa)",
 };
+
+// The columns of a run itself, kCsvColumns up to 管材; the circuit's two follow them.
+inline constexpr std::size_t kRunColumnCount = 17;
+static_assert(kCsvColumns[kRunColumnCount - 1] == "管材" && kCsvColumns[kRunColumnCount] == "上游管段");
 
 // The columns the exports (CSV and workbook) write: the sheet's columns with, after
 // 流量(kg/h) as typed, the flow each row was calculated with as a number (the typed
@@ -58,7 +64,8 @@ std::string calculatedFlow(const Row& row);
 // doubled). The header row is kExportColumns; then one line a row: the label and
 // inputs as typed (the calculated flow after the flow), the nominal size, the results as the result line
 // shows them (empty for a row that does not calculate), the status (why it does not calculate, or how it
-// stands against the profile) and the material (the series id as chosen, "" for steel-form).
+// stands against the profile, and the circuit's word on it), the material (the series id as chosen, "" for
+// steel-form), and the upstream section and terminal drop as typed.
 // A text a spreadsheet program would take for a formula, one that starts with =, +,
 // -, @, a tab or a carriage return and is not a number, is written after an
 // apostrophe, which such a program shows as text: "=HYPERLINK(...)" -> "'=HYPERLINK(...)",
@@ -66,7 +73,7 @@ std::string calculatedFlow(const Row& row);
 // such a text gets one more).
 //
 //   a row {"1", 95, 70, "", "1000", "0.068", ...} ->
-//   1,95,70,,1000,1000,0.068,DN65,983.25,0.0002,100,1.5,双,0.08,1.4,0.42,<status>,
+//   1,95,70,,1000,1000,0.068,DN65,983.25,0.0002,100,1.5,双,0.08,1.4,0.42,<status>,,,
 std::string writeCsv(const Sheet& sheet);
 
 // Reads rows from CSV as writeCsv writes it, or as a spreadsheet program saves it:
@@ -76,7 +83,8 @@ std::string writeCsv(const Sheet& sheet);
 // 计算流量 and unknown columns are ignored, and lines whose fields are all blank are skipped.
 // The apostrophe writeCsv puts before a formula-like text is taken off again. A
 // missing input column takes a new row's text (RowInputs: the flow empty, so it is
-// derived; density 983.25, ...; a missing 管材 is steel-form); a line with fewer
+// derived; density 983.25, ...; a missing 管材 is steel-form, a missing 上游管段 or
+// 末端压差(kPa) blank, so a CSV without them is a flat sheet); a line with fewer
 // fields than the heading has empty
 // texts for the rest. The sheet gets the given profile; rows have no recorded
 // results. Refuses: text that is not UTF-8, a first line naming no input column, a

@@ -1,5 +1,7 @@
 #include "sheet/file_error.h"
 
+#include "sheet/sheet_file.h"
+
 #include <cerrno>
 #include <string_view>
 
@@ -28,6 +30,12 @@ std::string_view captionZh(std::string_view key)
         {"coefficient", "局部阻力系数"},
         {"runCount", "单双程"},
         {"result", "计算结果"},
+        {"material", "管材"},
+        {"upstream", "上游管段"},
+        {"terminalDrop", "末端压差"},
+        {"circuit", "环路设置"},
+        {"circuit.sourceLoss", "热源损失"},
+        {"circuit.margin", "扬程裕量"},
     };
     for (const auto& [name, caption] : kCaptions) {
         if (name == key)
@@ -136,7 +144,7 @@ std::string ReadError::messageEn() const
         return where + "not a pipecalc sheet";
     case ReadErrorKind::NewerFormat:
         return where + "saved in sheet format version " + n +
-            " by a newer pipecalc; this one reads version 1";
+            " by a newer pipecalc; this one reads version " + std::to_string(kFormatVersion) + " and earlier";
     case ReadErrorKind::WrongType:
         if (field.empty()) // the row itself
             return file + ": row " + std::to_string(row) + " is " + withArticle(found) + ", expected " +
@@ -181,7 +189,8 @@ std::string ReadError::messageZh() const
     case ReadErrorKind::NotASheet:
         return name + "不是计算表文件。";
     case ReadErrorKind::NewerFormat:
-        return name + "由较新版本的程序保存（格式版本 " + n + "），本程序只能打开格式版本 1 的计算表。";
+        return name + "由较新版本的程序保存（格式版本 " + n + "），本程序只能打开格式版本 " +
+            std::to_string(kFormatVersion) + " 及更早的计算表。";
     case ReadErrorKind::WrongType:
         if (field.empty()) // the row itself
             return name + "中第 " + std::to_string(row) + " 行应为" + std::string(typeZh(expected)) +

@@ -13,7 +13,8 @@ namespace sheet {
 // A sheet holds at most this many rows.
 inline constexpr std::size_t kMaxRows = 100000;
 
-// One row's texts as typed (UTF-8), its label, ten inputs and material, hold at most
+// One row's texts as typed (UTF-8), its label, ten inputs, material, upstream section
+// and terminal drop, hold at most
 // this many bytes together. The readers refuse a row with more
 // (ReadErrorKind::RowTooLong), and the window refuses the edit that would make one.
 inline constexpr std::size_t kMaxRowTextBytes = 1024;
@@ -26,8 +27,8 @@ inline constexpr std::size_t kMaxHeadTextBytes = 1024;
 // \u001f (a byte that is not UTF-8 becomes the three of U+FFFD, a quote \").
 inline constexpr std::size_t kMaxJsonBytesPerTextByte = 6;
 
-// Around a row's texts: ",\n    [", its 13 cells in quotes with ", " between, "]".
-inline constexpr std::size_t kRowFrameBytes = 6 + 13 * 2 + 12 * 2 + 1;
+// Around a row's texts: ",\n    [", its 15 cells in quotes with ", " between, "]".
+inline constexpr std::size_t kRowFrameBytes = 6 + 15 * 2 + 14 * 2 + 1;
 
 // The most bytes writeSheetJson writes for one row: its texts at the limit, every
 // byte escaped, the result line it shows (ASCII, never escaped) and its frame.
@@ -35,7 +36,8 @@ inline constexpr std::size_t kMaxRowFileBytes =
     kMaxJsonBytesPerTextByte * kMaxRowTextBytes + calc::kMaxResultLineBytes + kRowFrameBytes;
 
 // Everything else writeSheetJson writes stays below this: the keys, the column
-// names, the custom profile's four numbers and the end of the file take about 700.
+// names, the custom profile's five numbers, the circuit's two and the end of the file
+// take about 800.
 inline constexpr std::size_t kHeadFrameBytes = 1024;
 
 // The most bytes of everything but the rows.

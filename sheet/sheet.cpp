@@ -3,6 +3,7 @@
 #include "calc/design_flow.h"
 #include "calc/number_text.h"
 #include "calc/run_checks.h"
+#include "design/pipe_series.h"
 #include "sheet/row_status.h"
 
 #include <algorithm>
@@ -73,7 +74,7 @@ bool CustomLimits::valid() const
 {
     const auto positive = [](double v) { return std::isfinite(v) && v > 0; };
     return positive(maxVelocityUpToDn50) && positive(maxVelocityAbove) && positive(maxSpecificLoss) &&
-        std::isfinite(economicLow) && economicLow >= 0;
+        std::isfinite(economicLow) && economicLow >= 0 && positive(maxImbalance) && maxImbalance <= 1;
 }
 
 design::LimitsProfile CustomLimits::profile() const
@@ -88,6 +89,7 @@ design::LimitsProfile CustomLimits::profile() const
     p.maxSpecificLoss = maxSpecificLoss;
     if (economicLow > 0)
         p.economicLow = economicLow;
+    p.maxImbalance = maxImbalance;
     p.sources = {{"custom", "用户自定义", "—"}};
     return p;
 }
@@ -143,7 +145,8 @@ RowOutcome calculateRow(const RowInputs& inputs, std::string_view profileId, con
 std::size_t rowTextBytes(const Row& row)
 {
     const RowInputs& in = row.inputs;
-    std::size_t bytes = row.label.size() + row.material.size();
+    std::size_t bytes =
+        row.label.size() + row.material.size() + row.upstream.size() + row.terminalDrop.size();
     for (const std::string* text : {&in.supplyTemperature, &in.returnTemperature, &in.load, &in.flow,
              &in.diameter, &in.density, &in.roughness, &in.length, &in.coefficient, &in.runCount})
         bytes += text->size();
@@ -171,14 +174,56 @@ Sheet::Sheet(std::string profileId)
 Sheet::Sheet(std::string profileId, std::vector<Row> rows)
     : m_profileId(std::move(profileId))
     , m_rows(std::move(rows))
+    , m_marks(m_rows.size())
 {
     recalculate();
 }
 
+void Sheet::calculate(std::size_t index, std::optional<double> summed) const
+{
+    Row& row = m_rows[index];
+    CircuitMark& mark = m_marks[index];
+    if (summed) {
+        RowInputs inputs = row.inputs;
+        inputs.flow = calc::FormatFieldNumber(*summed);
+        row.outcome = calculateRow(inputs, m_profileId, custom(), row.material);
+        row.outcome.flowDerived = true;
+        mark.summedFlow = std::move(inputs.flow);
+    } else {
+        row.outcome = calculateRow(row.inputs, m_profileId, custom(), row.material);
+        mark.summedFlow.reset();
+    }
+    mark.calculated = true;
+    mark.summed = summed;
+    mark.zhLength = row.outcome.statusZh.size();
+    mark.enLength = row.outcome.statusEn.size();
+    mark.worded = false;
+    mark.blankFlowAndLoad = calc::IsBlankText(row.inputs.flow) && calc::IsBlankText(row.inputs.load);
+    mark.calculates = row.outcome.calculates();
+    const auto number = [](std::string_view text) -> std::optional<double> {
+        try {
+            return calc::ParseFieldNumber(text);
+        } catch (const calc::CalcFailure&) {
+            return std::nullopt;
+        }
+    };
+    mark.flow.reset();
+    mark.density.reset();
+    mark.runLoss = mark.calculates ? row.outcome.result->runLoss : 0;
+    mark.length = number(row.inputs.length);
+}
+
+void Sheet::invalidate(std::size_t index)
+{
+    m_marks[index].calculated = false;
+    m_stale = true;
+}
+
 void Sheet::recalculate()
 {
-    for (Row& row : m_rows)
-        row.outcome = calculateRow(row.inputs, m_profileId, custom(), row.material);
+    for (CircuitMark& mark : m_marks)
+        mark.calculated = false;
+    m_stale = true;
 }
 
 void Sheet::setProfileId(std::string profileId)
@@ -194,38 +239,55 @@ void Sheet::setCustomLimits(std::optional<CustomLimits> limits)
         recalculate();
 }
 
-void Sheet::appendRow(Row row)
-{
-    row.outcome = calculateRow(row.inputs, m_profileId, custom(), row.material);
-    m_rows.push_back(std::move(row));
-}
+void Sheet::appendRow(Row row) { insertRow(m_rows.size(), std::move(row)); }
 
 void Sheet::insertRow(std::size_t index, Row row)
 {
-    row.outcome = calculateRow(row.inputs, m_profileId, custom(), row.material);
     m_rows.insert(m_rows.begin() + static_cast<std::ptrdiff_t>(index), std::move(row));
+    m_marks.insert(m_marks.begin() + static_cast<std::ptrdiff_t>(index), CircuitMark{});
+    invalidate(index);
 }
 
 void Sheet::replaceRow(std::size_t index, Row row)
 {
-    row.outcome = calculateRow(row.inputs, m_profileId, custom(), row.material);
     m_rows[index] = std::move(row);
+    invalidate(index);
 }
 
 void Sheet::setInputs(std::size_t index, RowInputs inputs)
 {
-    Row& row = m_rows[index];
-    row.inputs = std::move(inputs);
-    row.outcome = calculateRow(row.inputs, m_profileId, custom(), row.material);
+    m_rows[index].inputs = std::move(inputs);
+    invalidate(index);
 }
 
-void Sheet::setLabel(std::size_t index, std::string label) { m_rows[index].label = std::move(label); }
+void Sheet::setLabel(std::size_t index, std::string label)
+{
+    m_rows[index].label = std::move(label);
+    m_stale = true;
+}
 
 void Sheet::setMaterial(std::size_t index, std::string material)
 {
-    Row& row = m_rows[index];
-    row.material = std::move(material);
-    row.outcome = calculateRow(row.inputs, m_profileId, custom(), row.material);
+    m_rows[index].material = std::move(material);
+    invalidate(index);
+}
+
+void Sheet::setUpstream(std::size_t index, std::string upstream)
+{
+    m_rows[index].upstream = std::move(upstream);
+    m_stale = true;
+}
+
+void Sheet::setTerminalDrop(std::size_t index, std::string terminalDrop)
+{
+    m_rows[index].terminalDrop = std::move(terminalDrop);
+    m_stale = true;
+}
+
+void Sheet::setCircuitSettings(CircuitSettings settings)
+{
+    m_circuitSettings = settings;
+    m_stale = true;
 }
 
 std::vector<Row> Sheet::removeRows(std::size_t first, std::size_t count)
@@ -234,32 +296,50 @@ std::vector<Row> Sheet::removeRows(std::size_t first, std::size_t count)
     const auto end = begin + static_cast<std::ptrdiff_t>(count);
     std::vector<Row> removed(std::make_move_iterator(begin), std::make_move_iterator(end));
     m_rows.erase(begin, end);
+    const auto marks = m_marks.begin() + static_cast<std::ptrdiff_t>(first);
+    m_marks.erase(marks, marks + static_cast<std::ptrdiff_t>(count));
+    m_stale = true;
     return removed;
 }
 
 void Sheet::moveRow(std::size_t from, std::size_t to)
 {
-    const auto at = [this](std::size_t i) { return m_rows.begin() + static_cast<std::ptrdiff_t>(i); };
-    if (from < to)
-        std::rotate(at(from), at(from + 1), at(to + 1));
-    else if (to < from)
-        std::rotate(at(to), at(from), at(from + 1));
+    const auto move = [from, to](auto& list) {
+        const auto at = [&list](std::size_t i) { return list.begin() + static_cast<std::ptrdiff_t>(i); };
+        if (from < to)
+            std::rotate(at(from), at(from + 1), at(to + 1));
+        else if (to < from)
+            std::rotate(at(to), at(from), at(from + 1));
+    };
+    move(m_rows);
+    move(m_marks);
+    m_stale = true;
+}
+
+void Sheet::clear()
+{
+    m_rows.clear();
+    m_marks.clear();
+    m_stale = true;
 }
 
 void Sheet::recordResults()
 {
+    settle();
     for (Row& row : m_rows)
         row.recordedLine = row.outcome.shown.line;
 }
 
 std::size_t Sheet::changedRows() const
 {
+    settle();
     return static_cast<std::size_t>(
         std::count_if(m_rows.begin(), m_rows.end(), [](const Row& row) { return row.changed(); }));
 }
 
 Totals Sheet::totals() const
 {
+    settle();
     Totals totals;
     for (const Row& row : m_rows) {
         // A length that is not a number adds nothing; its row does not calculate either.
@@ -273,6 +353,46 @@ Totals Sheet::totals() const
     }
     totals.waterColumnM = waterColumnMetres(totals.pressureLossKpa);
     return totals;
+}
+
+std::vector<std::pair<std::size_t, std::string>> autosizedDiameters(const Sheet& sheet)
+{
+    std::vector<std::pair<std::size_t, std::string>> sizes;
+    static const std::vector<design::LimitsProfile> builtin = design::builtinProfiles();
+    std::optional<design::LimitsProfile> customProfile;
+    const design::LimitsProfile* profile = nullptr;
+    if (sheet.profileId() == kCustomProfileId) {
+        if (sheet.customLimits() && sheet.customLimits()->valid()) {
+            customProfile = sheet.customLimits()->profile();
+            profile = &*customProfile;
+        }
+    } else {
+        profile = design::findProfile(builtin, sheet.profileId());
+    }
+    if (!profile)
+        return sizes;
+    for (std::size_t i = 0; i < sheet.size(); ++i) {
+        const Row& row = sheet.row(i);
+        // The flow the row is calculated with: typed, derived from the load, or the sum
+        // downstream; its diameter is not needed to size it.
+        const std::string& flow = row.outcome.flow;
+        try {
+            calc::ParseFieldNumber(flow);
+        } catch (const calc::CalcFailure&) {
+            continue;
+        }
+        const design::PipeSeries* series = design::builtinSeriesOrDefault(row.material);
+        if (!series)
+            continue;
+        const RowInputs& in = row.inputs;
+        const auto size = design::recommendSize(
+            {flow, in.diameter, in.density, in.roughness, in.length, in.coefficient, in.runCount}, *profile,
+            *series);
+        if (!size || design::seriesSizeIndex(*series, in.diameter) == static_cast<int>(*size))
+            continue;
+        sizes.emplace_back(i, series->sizes[*size].diameter);
+    }
+    return sizes;
 }
 
 } // namespace sheet

@@ -3,12 +3,14 @@
 #include "calc/calc_failure.h"
 #include "calc/pipe_hydraulics.h"
 #include "design/limits.h"
+#include "sheet/circuit.h"
 #include "sheet/limits.h"
 
 #include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace sheet {
@@ -95,6 +97,12 @@ struct Row {
     // steel-form, the form's own list. Last, so that a row written as {label, inputs,
     // ...} keeps its meaning.
     std::string material;
+    // 上游管段: the label of the section upstream of this one, as typed; empty or blanks
+    // only: the section starts at the heat source.
+    std::string upstream;
+    // 末端压差(kPa): the drop of what the section feeds at its downstream end, as typed;
+    // empty or blanks only is 0. Counted only for a section with nothing downstream.
+    std::string terminalDrop;
 
     // The recorded result line differs from the recalculated one.
     bool changed() const { return recordedLine && *recordedLine != outcome.shown.line; }
@@ -109,7 +117,10 @@ struct CustomLimits {
     double maxVelocityAbove = 0;    // m/s, DN65 and larger
     double maxSpecificLoss = 0;     // Pa/m
     double economicLow = 0;         // Pa/m; 0: no economic range
-    // Every maximum positive and the economic bound not negative (all finite).
+    // The largest imbalance of parallel loops that counts as balanced, a fraction.
+    double maxImbalance = 0.15;
+    // Every maximum positive, the economic bound not negative (all finite), and the
+    // largest imbalance at most 1.
     bool valid() const;
     // As a limits profile: id kCustomProfileId, named 自定义.
     design::LimitsProfile profile() const;
@@ -160,8 +171,8 @@ struct ReportInfo {
     bool operator==(const ReportInfo&) const = default;
 };
 
-// The bytes of a row's texts as kMaxRowTextBytes counts them: its label, inputs and
-// material (the result line is the sheet's, not typed).
+// The bytes of a row's texts as kMaxRowTextBytes counts them: its label, inputs,
+// material, upstream section and terminal drop (the result line is the sheet's, not typed).
 //   {"1", the inputs of a new row with flow "1000", "steel-form"} -> 1 + 33 + 10 = 44
 std::size_t rowTextBytes(const Row& row);
 // Whether the row's texts are within kMaxRowTextBytes.
@@ -173,6 +184,10 @@ std::size_t headTextBytes(std::string_view profileId, const ReportInfo& info);
 
 // A calculation sheet: its limits profile and its rows, each row's outcome kept
 // current. Row indices are 0-based; an index out of range is a programming error.
+// The circuit, and what it does to the outcomes (a summed flow, the words after the
+// status), is brought up to date on the first read after a change, so that a run of
+// changes (a paste of many rows, a file's rows one by one) costs one evaluation; every
+// read sees it current. Since a read may settle, one thread at a time reads a sheet.
 class Sheet {
 public:
     Sheet() = default;
@@ -193,8 +208,16 @@ public:
 
     std::size_t size() const { return m_rows.size(); }
     bool empty() const { return m_rows.empty(); }
-    const Row& row(std::size_t index) const { return m_rows[index]; }
-    const std::vector<Row>& rows() const { return m_rows; }
+    const Row& row(std::size_t index) const
+    {
+        settle();
+        return m_rows[index];
+    }
+    const std::vector<Row>& rows() const
+    {
+        settle();
+        return m_rows;
+    }
     // Whether `count` more rows keep the sheet within kMaxRows: the question an edit
     // that adds rows asks first.
     bool canAddRows(std::size_t count) const
@@ -213,8 +236,12 @@ public:
     std::vector<Row> removeRows(std::size_t first, std::size_t count);
     // Moves one row so that it ends up at index `to`.
     void moveRow(std::size_t from, std::size_t to);
-    void reserve(std::size_t rows) { m_rows.reserve(rows); }
-    void clear() { m_rows.clear(); }
+    void reserve(std::size_t rows)
+    {
+        m_rows.reserve(rows);
+        m_marks.reserve(rows);
+    }
+    void clear();
 
     // After a save: the results now shown become the recorded ones, so no row is
     // flagged as changed.
@@ -223,14 +250,76 @@ public:
 
     Totals totals() const;
 
+    // The rows as a circuit, kept current with every change above. A row whose flow is
+    // the sum of the sections downstream has that flow in its outcome (flow, with
+    // flowDerived set) and its hydraulics calculated with it; every row's statusZh /
+    // statusEn has the circuit's word on it after its own (left out and why, a flow
+    // that differs from the sum downstream).
+    const Circuit& circuit() const
+    {
+        settle();
+        return m_circuit;
+    }
+    const CircuitSettings& circuitSettings() const { return m_circuitSettings; }
+    // Settings that are not valid() are taken as given (the figures follow them); the
+    // file's reader drops them.
+    void setCircuitSettings(CircuitSettings settings);
+    void setUpstream(std::size_t index, std::string upstream);
+    void setTerminalDrop(std::size_t index, std::string terminalDrop);
+
 private:
+    // How a row's outcome stands: calculated or not since its inputs, material or the
+    // profile changed; the sum a summed row was calculated with, and its text (nullopt:
+    // the outcome is the row's own); the lengths of the statuses before the circuit's
+    // words, and whether it has any. With the figures the circuit reads of the row, so
+    // that settling reads them here rather than from the row's texts.
+    struct CircuitMark {
+        bool calculated = false;
+        std::optional<double> summed;
+        std::optional<std::string> summedFlow;
+        std::size_t zhLength = 0;
+        std::size_t enLength = 0;
+        bool worded = false;
+        bool calculates = false;
+        bool blankFlowAndLoad = false; // its own flow and load, blank or not
+        double runLoss = 0;            // kPa, where it calculates
+        // kg/h and kg/m3, where it calculates: read when the circuit first needs them
+        // (a flat sheet sums no flow and needs no valve).
+        std::optional<double> flow;
+        std::optional<double> density;
+        std::optional<double> length; // m, where it is a number
+    };
+
+    // Every row to be calculated again on settling.
     void recalculate();
+    // The row to be calculated again on settling: the circuit decides with which flow.
+    void invalidate(std::size_t index);
+    // The row's own outcome, as calculateRow gives it, or with the flow `summed`.
+    void calculate(std::size_t index, std::optional<double> summed) const;
+    void settle() const
+    {
+        if (m_stale)
+            evaluateCircuit();
+    }
+    void evaluateCircuit() const; // sheet/circuit.cpp
     const CustomLimits* custom() const { return m_custom ? &*m_custom : nullptr; }
 
     std::string m_profileId{kDefaultProfileId};
     std::optional<CustomLimits> m_custom;
-    std::vector<Row> m_rows;
+    // The outcomes, the marks and the circuit are derived from the rest and settled on
+    // reading.
+    mutable std::vector<Row> m_rows;
+    mutable std::vector<CircuitMark> m_marks; // one per row
     ReportInfo m_reportInfo;
+    CircuitSettings m_circuitSettings;
+    mutable Circuit m_circuit;
+    mutable bool m_stale = true;
 };
+
+// 按限值选定各管段管径: for every row whose flow calculates, the inner diameter text of the
+// size design::recommendSize gives for it in the row's own series under the sheet's
+// profile, where that differs from the row's diameter; rows without a recommendation
+// keep theirs. In row order.
+std::vector<std::pair<std::size_t, std::string>> autosizedDiameters(const Sheet& sheet);
 
 } // namespace sheet

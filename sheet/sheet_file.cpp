@@ -5,6 +5,8 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <charconv>
+#include <cstdint>
 #include <new>
 #include <vector>
 
@@ -15,14 +17,20 @@ namespace {
 using Json = nlohmann::json;
 
 // The columns of a row, in the order the file writes them: the label, the inputs,
-// the result line shown and the material. The material came after the first
-// version's columns: a reader of that version skips it as a column it does not know.
-constexpr std::size_t kColumnCount = 13;
+// the result line shown, the material, and the circuit's two. The material came after
+// the first version's columns: a reader of that version skips it as a column it does
+// not know. The circuit's came with version 2.
+constexpr std::size_t kColumnCount = 15;
 constexpr std::size_t kResultColumn = 11;
 constexpr std::size_t kMaterialColumn = 12;
+constexpr std::size_t kUpstreamColumn = 13;
+constexpr std::size_t kTerminalDropColumn = 14;
 constexpr std::string_view kColumnNames[kColumnCount] = {"label", "supplyTemperature", "returnTemperature",
     "load", "flow", "diameter", "density", "roughness", "length", "coefficient", "runCount", "result",
-    "material"};
+    "material", "upstream", "terminalDrop"};
+
+// The first version of the file, which has no circuit.
+constexpr std::uint64_t kFlatVersion = 1;
 
 constexpr std::string RowInputs::*kInputMembers[] = {&RowInputs::supplyTemperature,
     &RowInputs::returnTemperature, &RowInputs::load, &RowInputs::flow, &RowInputs::diameter,
@@ -43,7 +51,8 @@ int columnOf(std::string_view name)
 constexpr std::pair<std::string_view, double CustomLimits::*> kCustomMembers[] = {
     {"maxVelocityUpToDn50", &CustomLimits::maxVelocityUpToDn50},
     {"maxVelocityAbove", &CustomLimits::maxVelocityAbove},
-    {"maxSpecificLoss", &CustomLimits::maxSpecificLoss}, {"economicLow", &CustomLimits::economicLow}};
+    {"maxSpecificLoss", &CustomLimits::maxSpecificLoss}, {"economicLow", &CustomLimits::economicLow},
+    {"maxImbalance", &CustomLimits::maxImbalance}};
 
 std::optional<double CustomLimits::*> customMember(std::string_view key)
 {
@@ -54,9 +63,47 @@ std::optional<double CustomLimits::*> customMember(std::string_view key)
     return std::nullopt;
 }
 
+// The keys of "circuit" and the settings they hold.
+constexpr std::pair<std::string_view, double CircuitSettings::*> kCircuitMembers[] = {
+    {"sourceLoss", &CircuitSettings::sourceLossKpa}, {"margin", &CircuitSettings::marginPercent}};
+
+std::optional<double CircuitSettings::*> circuitMember(std::string_view key)
+{
+    for (const auto& [name, member] : kCircuitMembers) {
+        if (name == key)
+            return member;
+    }
+    return std::nullopt;
+}
+
+// Where a column's text goes in a row.
+void put(Row& row, int column, std::string&& text)
+{
+    if (column == 0)
+        row.label = std::move(text);
+    else if (column == static_cast<int>(kResultColumn))
+        row.recordedLine = std::move(text);
+    else if (column == static_cast<int>(kMaterialColumn))
+        row.material = std::move(text);
+    else if (column == static_cast<int>(kUpstreamColumn))
+        row.upstream = std::move(text);
+    else if (column == static_cast<int>(kTerminalDropColumn))
+        row.terminalDrop = std::move(text);
+    else if (column > 0)
+        row.inputs.*kInputMembers[column - 1] = std::move(text);
+}
+
 // A sheet nests three deep (sheet, rows, row); anything far deeper is not one, and is
 // not followed down.
 constexpr std::size_t kMaxDepth = 32;
+
+// The shortest text that reads back as the value: "10", "0.5". Settings are finite.
+std::string shortestNumber(double value)
+{
+    char buffer[32];
+    const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
+    return std::string(buffer, end);
+}
 
 void appendString(std::string& out, std::string_view text)
 {
@@ -127,8 +174,8 @@ public:
 private:
     // A row is a list of cells in the order of "columns" (as written), or an object
     // naming its cells (as a person may write one).
-    // The custom profile's values are an object of numbers.
-    enum class Frame { Sheet, Columns, Rows, Row, NamedRow, Report, Custom, Skipped };
+    // The custom profile's values, and the circuit's settings, are objects of numbers.
+    enum class Frame { Sheet, Columns, Rows, Row, NamedRow, Report, Custom, Circuit, Skipped };
 
     bool number(bool wholeNonNegative, std::uint64_t v, double value);
     bool value(ValueType type, std::string* text);
@@ -154,6 +201,7 @@ private:
     std::string m_profile{kDefaultProfileId};
     ReportInfo m_report;
     std::optional<CustomLimits> m_custom;
+    std::optional<CircuitSettings> m_circuit;
     // Where each cell of a row goes: a column of kColumnNames, or -1 (ignored).
     std::vector<int> m_columns;
     bool m_columnsSeen = false;
@@ -198,6 +246,11 @@ bool SheetReader::number(bool wholeNonNegative, std::uint64_t v, double value)
             (*m_custom).*(*member) = value;
         return true;
     }
+    if (!m_frames.empty() && m_frames.back() == Frame::Circuit) {
+        if (auto member = circuitMember(m_key))
+            (*m_circuit).*(*member) = value;
+        return true;
+    }
     return this->value(ValueType::Number, nullptr);
 }
 
@@ -220,6 +273,8 @@ bool SheetReader::value(ValueType type, std::string* text)
                 wrongType(0, "profile", type, "text");
         } else if (m_key == "customProfile") {
             wrongType(0, "customProfile", type, "object");
+        } else if (m_key == "circuit") {
+            wrongType(0, "circuit", type, "object");
         } else if (m_key == "columns") {
             m_columnsSeen = true;
             wrongType(0, "columns", type, "list");
@@ -250,6 +305,10 @@ bool SheetReader::value(ValueType type, std::string* text)
     case Frame::Custom:
         if (customMember(m_key))
             wrongType(0, "customProfile." + m_key, type, "number");
+        break;
+    case Frame::Circuit:
+        if (circuitMember(m_key))
+            wrongType(0, "circuit." + m_key, type, "number");
         break;
     case Frame::Skipped:
         break;
@@ -284,15 +343,7 @@ void SheetReader::namedCell(ValueType type, std::string* text)
         wrongType(m_rowCount, m_key, type, "text");
         return;
     }
-    Row& row = m_rows.back();
-    if (column == 0)
-        row.label = std::move(*text);
-    else if (column == static_cast<int>(kResultColumn))
-        row.recordedLine = std::move(*text);
-    else if (column == static_cast<int>(kMaterialColumn))
-        row.material = std::move(*text);
-    else
-        row.inputs.*kInputMembers[column - 1] = std::move(*text);
+    put(m_rows.back(), column, std::move(*text));
 }
 
 void SheetReader::cell(ValueType type, std::string* text)
@@ -313,17 +364,8 @@ void SheetReader::cell(ValueType type, std::string* text)
 void SheetReader::fill(Row& row, std::vector<std::string>& cells) const
 {
     const std::size_t count = std::min(cells.size(), m_columns.size());
-    for (std::size_t i = 0; i < count; ++i) {
-        const int column = m_columns[i];
-        if (column == 0)
-            row.label = std::move(cells[i]);
-        else if (column == static_cast<int>(kResultColumn))
-            row.recordedLine = std::move(cells[i]);
-        else if (column == static_cast<int>(kMaterialColumn))
-            row.material = std::move(cells[i]);
-        else if (column > 0)
-            row.inputs.*kInputMembers[column - 1] = std::move(cells[i]);
-    }
+    for (std::size_t i = 0; i < count; ++i)
+        put(row, m_columns[i], std::move(cells[i]));
 }
 
 void SheetReader::endRow()
@@ -367,6 +409,12 @@ bool SheetReader::open(ValueType type)
             } else if (m_key == "customProfile") {
                 wrongType(0, "customProfile", type, "object");
                 frame = Frame::Skipped;
+            } else if (m_key == "circuit" && type == ValueType::Object) {
+                m_circuit.emplace();
+                frame = Frame::Circuit;
+            } else if (m_key == "circuit") {
+                wrongType(0, "circuit", type, "object");
+                frame = Frame::Skipped;
             } else {
                 value(type, nullptr);
             }
@@ -386,6 +434,7 @@ bool SheetReader::open(ValueType type)
         case Frame::Row:
         case Frame::NamedRow:
         case Frame::Custom:
+        case Frame::Circuit:
             value(type, nullptr);
             break;
         case Frame::Report: // a list or object inside the title block is ignored
@@ -481,12 +530,23 @@ std::optional<ReadError> SheetReader::finish(std::string_view file, bool parsed,
             return error;
         }
     }
+    // The first version had no circuit: what a file of it says of one is not its own.
+    if (*m_version == kFlatVersion) {
+        for (Row& row : m_rows) {
+            row.upstream.clear();
+            row.terminalDrop.clear();
+        }
+        m_circuit.reset();
+    }
     sheet = Sheet(std::move(m_profile), std::move(m_rows));
     sheet.setReportInfo(std::move(m_report));
     // Values that make no profile are no custom profile: a sheet judged by it then
     // names a profile nobody knows, as a file of a later version might.
     if (m_custom && m_custom->valid())
         sheet.setCustomLimits(m_custom);
+    // Settings that are not valid are the defaults'.
+    if (m_circuit && m_circuit->valid())
+        sheet.setCircuitSettings(*m_circuit);
     return std::nullopt;
 }
 
@@ -511,6 +571,15 @@ std::string writeSheetJson(const Sheet& sheet)
         }
         out += '}';
     }
+    out += ",\n  \"circuit\": {";
+    bool firstSetting = true;
+    for (const auto& [name, member] : kCircuitMembers) {
+        out += firstSetting ? "" : ", ";
+        firstSetting = false;
+        appendString(out, name);
+        out += ": " + shortestNumber(sheet.circuitSettings().*member);
+    }
+    out += '}';
     if (const ReportInfo& info = sheet.reportInfo(); !info.empty()) {
         out += ",\n  \"report\": {\"project\": ";
         appendString(out, info.project);
@@ -543,6 +612,10 @@ std::string writeSheetJson(const Sheet& sheet)
         appendString(out, row.outcome.shown.line);
         out += ", ";
         appendString(out, row.material);
+        out += ", ";
+        appendString(out, row.upstream);
+        out += ", ";
+        appendString(out, row.terminalDrop);
         out += ']';
     }
     out += first ? "]\n}\n" : "\n  ]\n}\n";

@@ -14,16 +14,20 @@ namespace sheet {
 //
 //   {
 //     "format": "pipecalc-sheet",
-//     "version": 1,
+//     "version": 2,
 //     "profile": "indoor",
 //     "customProfile": {"maxVelocityUpToDn50": 1.2, "maxVelocityAbove": 1.5,
-//                       "maxSpecificLoss": 300, "economicLow": 60},
+//                       "maxSpecificLoss": 300, "economicLow": 60, "maxImbalance": 0.15},
+//     "circuit": {"sourceLoss": 20, "margin": 10},
 //     "report": {"project": "住宅楼", "part": "供暖", "designer": "", "checker": "", "date": "2026-12-13"},
 //     "columns": ["label", "supplyTemperature", "returnTemperature", "load", "flow", "diameter",
-//                 "density", "roughness", "length", "coefficient", "runCount", "result", "material"],
+//                 "density", "roughness", "length", "coefficient", "runCount", "result", "material",
+//                 "upstream", "terminalDrop"],
 //     "rows": [
-//       ["1", "95", "70", "", "1000", "0.068", "983.25", "0.0002", "100", "1.5", "双",
-//        "V=0.08M/S   R=1.4Pa/M    P=0.42KPa", "steel-form"]
+//       ["S1", "95", "70", "", "", "0.041", "983.25", "0.0002", "20", "1.5", "双",
+//        "V=0.32M/S   R=40.76Pa/M    P=2.45KPa", "steel-form", "", ""],
+//       ["F1", "95", "70", "", "1500", "0.041", "983.25", "0.0002", "5", "1.5", "双",
+//        "V=0.32M/S   R=40.76Pa/M    P=0.61KPa", "steel-form", "S1", "10"]
 //     ]
 //   }
 //
@@ -35,13 +39,18 @@ namespace sheet {
 // ignored too. Every input is the text as typed; "result" is the result line the sheet showed when
 // it was saved ("" for a run that did not calculate), kept for comparison on opening; "material" the row's
 // pipe series ("" or left out: steel-form). The material came without a new version:
-// a reader of version 1 that does not know it ignores it.
+// a reader of version 1 that does not know it ignores it. Version 2 added the circuit:
+// "upstream" (上游管段) and "terminalDrop" (末端压差, kPa), as typed, and "circuit" with the
+// heat source's loss (kPa) and the pump head's margin (%), written always; settings that
+// are not valid are left out on reading, as is the custom profile's "maxImbalance"
+// (a fraction; 0.15 where a file has none). A file of version 1 opens as it always
+// did: a flat sheet, whatever it holds under those names.
 // "columns" names the cells of each row in order, so that the file says what it holds
 // without repeating the names on every row, which would more than double the bytes
 // to read. A row may also be an object that names its cells, as a person writing a
 // file by hand may prefer: {"label": "1", "flow": "1000", "diameter": "0.068"}.
 inline constexpr std::string_view kFormatName = "pipecalc-sheet";
-inline constexpr int kFormatVersion = 1;
+inline constexpr int kFormatVersion = 2;
 inline constexpr std::string_view kFileSuffix = ".pipecalc";
 
 // The file's text: one row a line, the results the rows show now. Texts that are not

@@ -46,10 +46,14 @@ QString profilesHtml()
             html += QStringLiteral("；经济比摩阻 %1～%2 Pa/m（低于下限仅作提示）")
                         .arg(number(*p.economicLow), number(*p.economicHigh));
         html += QStringLiteral("</li>");
+        if (p.maxImbalance)
+            html += QStringLiteral("<li>并联环路（不包括共用段）压力损失相对差额：不大于 %1%</li>")
+                        .arg(number(*p.maxImbalance * 100));
         for (const design::LimitSource& s : p.sources) {
             const QString what = s.quantity == "velocity" ? QStringLiteral("流速")
                 : s.quantity == "economicRange"           ? QStringLiteral("经济比摩阻")
-                                                          : QStringLiteral("最大比摩阻");
+                : s.quantity == "maxImbalance" ? QStringLiteral("并联环路压力损失相对差额")
+                                               : QStringLiteral("最大比摩阻");
             html += QStringLiteral("<li>%1出处：%2，%3</li>").arg(what, qs(s.source), qs(s.clause));
         }
         html += QStringLiteral("</ul>");

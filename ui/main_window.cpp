@@ -2,6 +2,7 @@
 
 #include "ui/application.h"
 #include "ui/assistant/assistant_dock.h"
+#include "ui/circuit/circuit_dock.h"
 #include "ui/form/form1.h"
 #include "ui/help_dialog.h"
 #include "ui/settings.h"
@@ -21,6 +22,7 @@
 #include <QResizeEvent>
 #include <QScreen>
 #include <QSettings>
+#include <QTabWidget>
 #include <QTimer>
 
 #include <algorithm>
@@ -128,12 +130,15 @@ MainWindow::~MainWindow()
 {
     // The assistant listens to the form's fields: it goes first.
     delete m_assistant;
+    delete m_circuitDock;
     delete m_sheetDock;
 }
 
 AssistantDock* MainWindow::assistant() const { return m_assistant; }
 
 SheetDock* MainWindow::sheetDock() const { return m_sheetDock; }
+
+CircuitDock* MainWindow::circuitDock() const { return m_circuitDock; }
 
 void MainWindow::createMenus()
 {
@@ -166,6 +171,12 @@ void MainWindow::createMenus()
     m_sheetAction->setCheckable(true);
     m_sheetAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
     connect(m_sheetAction, &QAction::triggered, this, &MainWindow::showSheet);
+    m_circuitAction = view->addAction(QStringLiteral("环路(&C)"));
+    m_circuitAction->setObjectName(QStringLiteral("circuitAction"));
+    m_circuitAction->setCheckable(true);
+    m_circuitAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_K));
+    m_circuitAction->setToolTip(QStringLiteral("管段树、环路、分支平衡与系统图"));
+    connect(m_circuitAction, &QAction::triggered, this, &MainWindow::showCircuit);
 
     // The sheet's row actions are there from the start; the sheet's editor exists
     // before its dock, which an action that needs it opens.
@@ -279,12 +290,55 @@ void MainWindow::showSheet(bool show)
     }
 }
 
+CircuitDock* MainWindow::ensureCircuit()
+{
+    if (m_circuitDock)
+        return m_circuitDock;
+    m_circuitDock = new CircuitDock(m_sheetEditor->document(), this);
+    m_circuitDock->hide();
+    if (const auto settings = settings::open(); readable(*settings)) {
+        const int tab = settings->value(kCircuitTab, kCircuitTabDefault).toInt();
+        if (tab >= 0 && tab < m_circuitDock->tabs()->count())
+            m_circuitDock->tabs()->setCurrentIndex(tab);
+    }
+    // Beside the form, where the assistant goes too: the two share it as tabs.
+    addDockWidget(Qt::RightDockWidgetArea, m_circuitDock);
+    if (!restoreDockWidget(m_circuitDock) && m_assistant && !m_assistant->isHidden() &&
+        !m_assistant->isFloating() && dockWidgetArea(m_assistant) == Qt::RightDockWidgetArea)
+        tabifyDockWidget(m_assistant, m_circuitDock);
+    connect(m_circuitDock, &QDockWidget::visibilityChanged, this, &MainWindow::fitCorner);
+    connect(m_circuitDock, &QDockWidget::topLevelChanged, this, &MainWindow::fitCorner);
+    // A loop, branch or section chosen in the view: its rows selected in the sheet.
+    connect(m_circuitDock, &CircuitDock::rowsSelected, this, [this](const std::vector<std::size_t>& rows) {
+        showSheet(true);
+        m_sheetDock->selectRows(rows);
+    });
+    connect(m_circuitDock->toggleViewAction(), &QAction::toggled, m_circuitAction, &QAction::setChecked);
+    return m_circuitDock;
+}
+
+void MainWindow::showCircuit(bool show)
+{
+    if (!show && !m_circuitDock)
+        return;
+    CircuitDock* dock = ensureCircuit();
+    dock->setVisible(show);
+    if (show)
+        dock->raise();
+    m_circuitAction->setChecked(show);
+    fitCorner();
+    if (show) {
+        growToFit();
+        placeSheet();
+    }
+}
+
 void MainWindow::fitCorner()
 {
     // Without an open docked dock the window is the form and the menu bar.
     const auto docked = [this](
                             QDockWidget* dock) { return dock && !dock->isHidden() && !dock->isFloating(); };
-    const bool anyDock = docked(m_assistant) || docked(m_sheetDock);
+    const bool anyDock = docked(m_assistant) || docked(m_sheetDock) || docked(m_circuitDock);
     m_corner->setMaximumSize(anyDock ? QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX) : m_form->size());
     if (anyDock == (layout()->sizeConstraint() != QLayout::SetFixedSize))
         return;
@@ -331,17 +385,25 @@ void MainWindow::placeSheet()
     // The form keeps its size; the docks share the rest: the assistant the width
     // beside the form, the sheet the height below the row the form and the
     // assistant share, and never less than their own minimum.
-    if (m_assistant && !m_assistant->isHidden() && !m_assistant->isFloating()) {
-        const Qt::DockWidgetArea area = dockWidgetArea(m_assistant);
+    for (QDockWidget* dock :
+        {static_cast<QDockWidget*>(m_assistant), static_cast<QDockWidget*>(m_circuitDock)}) {
+        if (!dock || dock->isHidden() || dock->isFloating())
+            continue;
+        const Qt::DockWidgetArea area = dockWidgetArea(dock);
         if (area == Qt::LeftDockWidgetArea || area == Qt::RightDockWidgetArea)
-            resizeDocks({m_assistant},
-                {std::max(width() - m_form->width(), m_assistant->minimumSizeHint().width())},
+            resizeDocks({dock}, {std::max(width() - m_form->width(), dock->minimumSizeHint().width())},
                 Qt::Horizontal);
     }
     if (!m_sheetDock || m_sheetDock->isHidden() || m_sheetDock->isFloating() ||
         dockWidgetArea(m_sheetDock) != Qt::BottomDockWidgetArea)
         return;
-    const int top = std::max(kTopRowHeight, m_form->height());
+    // With the 环路 view beside the form, the row above takes up to half the height:
+    // its drawing and tables need it more than the sheet's empty rows do.
+    const bool circuitBeside = m_circuitDock && !m_circuitDock->isHidden() && !m_circuitDock->isFloating() &&
+        (dockWidgetArea(m_circuitDock) == Qt::RightDockWidgetArea ||
+            dockWidgetArea(m_circuitDock) == Qt::LeftDockWidgetArea);
+    const int top =
+        std::max({kTopRowHeight, m_form->height(), circuitBeside ? (height() - menuBar()->height()) / 2 : 0});
     const int available = height() - menuBar()->height() - top;
     resizeDocks({m_sheetDock}, {std::max(available, m_sheetDock->minimumSizeHint().height())}, Qt::Vertical);
 }
@@ -412,6 +474,8 @@ void MainWindow::restoreSettings()
         showAssistant(true);
     if (flag(kSheetOpen, kSheetOpenDefault))
         showSheet(true);
+    if (flag(kCircuitOpen, kCircuitOpenDefault))
+        showCircuit(true);
 }
 
 void MainWindow::saveSettings() const
@@ -425,6 +489,10 @@ void MainWindow::saveSettings() const
     const bool open = m_assistant && !m_assistant->isHidden();
     settings->setValue(kAssistantOpen, open);
     settings->setValue(kSheetOpen, m_sheetDock && !m_sheetDock->isHidden());
+    // Open also while it waits behind the assistant's tab.
+    settings->setValue(kCircuitOpen, m_circuitDock && m_circuitAction->isChecked());
+    if (m_circuitDock)
+        settings->setValue(kCircuitTab, m_circuitDock->tabs()->currentIndex());
     settings->setValue(kWindowGeometry, saveGeometry());
     settings->setValue(kWindowState, saveState());
     if (m_assistant) {

@@ -4,6 +4,7 @@
 #include <QPointer>
 
 class AssistantDock;
+class CircuitDock;
 class Form1;
 class QAction;
 class QMenu;
@@ -13,8 +14,8 @@ class SheetEditor;
 
 // The application window: the calculator form, unchanged and at its fixed size,
 // as the central widget in the top left corner; a menu bar above it; the design
-// assistant as a dock beside it and the calculation sheet below, across the whole
-// width, each created the first time it is shown. The window is sized freely and
+// assistant and the 环路 view as docks beside it and the calculation sheet below,
+// across the whole width, each created the first time it is shown. The window is sized freely and
 // the docks take the rest. The window's size, which docks are open and where, and
 // the assistant's limits profile are kept in the user's settings.
 class MainWindow : public QMainWindow {
@@ -34,7 +35,12 @@ public:
     SheetDock* sheetDock() const;
     QAction* sheetAction() const { return m_sheetAction; }
 
+    // The 环路 view (nullptr while it has never been shown).
+    CircuitDock* circuitDock() const;
+    QAction* circuitAction() const { return m_circuitAction; }
+
     void showAssistant(bool show);
+    void showCircuit(bool show);
     void showHelp();
     void showAbout();
     void showSheet(bool show);
@@ -48,6 +54,7 @@ private:
     void createMenus();
     AssistantDock* ensureAssistant();
     SheetDock* ensureSheet();
+    CircuitDock* ensureCircuit();
     void updateTitle();
     void fitCorner();
     void growToFit();
@@ -72,6 +79,8 @@ private:
     bool m_sheetPlaced = false;
     QAction* m_sheetAction = nullptr;
     QMenu* m_sheetMenu = nullptr;
+    QPointer<CircuitDock> m_circuitDock;
+    QAction* m_circuitAction = nullptr;
     // The session ends (SIGTERM, SIGHUP): close without asking, keep the sheet in the recovery file.
     bool m_terminating = false;
 };

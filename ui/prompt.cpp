@@ -81,6 +81,11 @@ void warning(QWidget* parent, const QString& title, const QString& text)
     ask(parent, QMessageBox::Warning, title, text, QMessageBox::Ok, QMessageBox::Ok);
 }
 
+void information(QWidget* parent, const QString& title, const QString& text)
+{
+    ask(parent, QMessageBox::Information, title, text, QMessageBox::Ok, QMessageBox::Ok);
+}
+
 void setNextAnswer(QMessageBox::StandardButton answer) { answers().push_back(answer); }
 
 int pendingAnswers() { return int(answers().size()); }

@@ -15,6 +15,8 @@ QMessageBox::StandardButton question(QWidget* parent, const QString& title, cons
     QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton);
 // Says what went wrong, with one button, 确定.
 void warning(QWidget* parent, const QString& title, const QString& text);
+// Tells how something went that the user may have expected otherwise, with 确定.
+void information(QWidget* parent, const QString& title, const QString& text);
 
 // The answer the next box takes without being shown; answers queue up in order.
 void setNextAnswer(QMessageBox::StandardButton answer);

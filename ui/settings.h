@@ -46,4 +46,10 @@ inline const QString kSheetOpen = QStringLiteral("sheet/open");
 inline constexpr bool kSheetOpenDefault = false;
 inline const QString kRecentFiles = QStringLiteral("sheet/recent"); // default: none
 
+// The 环路 view's dock: shown, and the table it shows (0 管段树, 1 环路, 2 分支平衡).
+inline const QString kCircuitOpen = QStringLiteral("circuit/open");
+inline constexpr bool kCircuitOpenDefault = false;
+inline const QString kCircuitTab = QStringLiteral("circuit/tab");
+inline constexpr int kCircuitTabDefault = 0;
+
 } // namespace settings

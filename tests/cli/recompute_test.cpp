@@ -203,4 +203,109 @@ TEST_F(Recompute, CheckListsExactlyTheRowsWhoseStoredResultsDiffer)
             " rows differ from their stored results\n");
 }
 
+// --autosize gives each row the library's size before writing; the JSON carries the
+// circuit as `circuit --json` prints it.
+TEST_F(Recompute, AutosizesAndWritesTheCircuit)
+{
+    const fs::path riserFile = m_dir / "riser.pipecalc";
+    sheet::Sheet riser = sheet_test::riserSheet();
+    ASSERT_FALSE(sheet::saveSheetFile(riser, riserFile));
+    const auto sizes = sheet::autosizedDiameters(riser);
+    ASSERT_FALSE(sizes.empty());
+
+    const fs::path sized = m_dir / "sized.pipecalc";
+    ASSERT_EQ(recompute({riserFile.string(), "--autosize", "--to", sized.string()}).status, cli::kExitDone);
+    const sheet::ReadResult read = sheet::readSheetFile(sized);
+    ASSERT_TRUE(read) << read.error().messageEn();
+    for (const auto& [index, diameter] : sizes) {
+        sheet::RowInputs inputs = riser.row(index).inputs;
+        inputs.diameter = diameter;
+        riser.setInputs(index, inputs);
+    }
+    for (std::size_t i = 0; i < riser.size(); ++i)
+        EXPECT_EQ(read.sheet().row(i).inputs.diameter, riser.row(i).inputs.diameter) << i;
+    EXPECT_TRUE(sheet::autosizedDiameters(read.sheet()).empty()); // sized once is sized
+
+    const fs::path json = m_dir / "sized.json";
+    ASSERT_EQ(recompute({sized.string(), "--to", json.string()}).status, cli::kExitDone);
+    const auto document = nlohmann::json::parse(readFile(json));
+    const std::string sizedName = sized.string();
+    const std::vector<std::string_view> args = {"circuit", sizedName, "--json"};
+    std::ostringstream out, err;
+    ASSERT_EQ(cli::runCli(args, out, err), cli::kExitDone) << err.str();
+    EXPECT_EQ(document["circuit"], nlohmann::json::parse(out.str()));
+    EXPECT_EQ(document["circuit"]["criticalLoss"].get<double>(), riser.circuit().criticalLossKpa);
+    EXPECT_EQ(document["circuit"]["pumpHead"].get<double>(), riser.circuit().pumpHeadKpa);
+}
+
+// The circuit for programs: every loop and branch with the library's figures, labels as
+// typed, null where there is no valve or the branching is at the source.
+TEST(CircuitCommand, PrintsTheCircuitAsJson)
+{
+    TempDir dir;
+    sheet::Sheet s = sheet_test::riserSheet();
+    // A second main from the source, which makes the source a branching point.
+    sheet::Row second;
+    second.label = " S2 ";
+    second.upstream = " ";
+    second.inputs.flow = "300";
+    second.inputs.diameter = "0.02125";
+    second.inputs.length = "40";
+    second.terminalDrop = "10";
+    s.appendRow(second);
+    // A radiator hung from a section that is not there: left out on its own.
+    second.label = "X";
+    second.upstream = "nowhere";
+    s.appendRow(second);
+    const fs::path file = dir / "two-mains.pipecalc";
+    ASSERT_FALSE(sheet::saveSheetFile(s, file));
+
+    const std::string fileName = file.string();
+    const std::vector<std::string_view> args = {"circuit", fileName, "--json"};
+    std::ostringstream out, err;
+    ASSERT_EQ(cli::runCli(args, out, err), cli::kExitDone);
+    EXPECT_EQ(err.str(), "");
+    const auto document = nlohmann::json::parse(out.str());
+    const sheet::Circuit& c = s.circuit();
+    ASSERT_EQ(document["loops"].size(), c.loops.size());
+    for (std::size_t k = 0; k < c.loops.size(); ++k) {
+        const auto& loop = document["loops"][k];
+        const std::vector<std::size_t> rows = sheet::loopRows(c, c.loops[k]);
+        ASSERT_EQ(loop["path"].size(), rows.size());
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            EXPECT_EQ(loop["path"][i], s.row(rows[i]).label);
+        EXPECT_EQ(loop["loss"].get<double>(), c.loops[k].lossKpa);
+        EXPECT_EQ(loop["critical"], c.loops[k].critical);
+        EXPECT_EQ(loop["kv"].is_null(), !c.loops[k].kv);
+    }
+    ASSERT_EQ(document["branchings"].size(), c.branchings.size());
+    ASSERT_EQ(c.branchings.size(), 3u); // the source, R1 and R2
+    EXPECT_TRUE(document["branchings"][0]["at"].is_null());
+    EXPECT_EQ(document["branchings"][0]["branches"][1]["first"], " S2 ");
+    for (std::size_t b = 0; b < c.branchings.size(); ++b) {
+        for (std::size_t k = 0; k < c.branchings[b].branches.size(); ++k) {
+            const auto& branch = document["branchings"][b]["branches"][k];
+            const sheet::Branch& expected = c.branchings[b].branches[k];
+            EXPECT_EQ(branch["loss"].get<double>(), expected.lossKpa);
+            EXPECT_EQ(branch["imbalance"].get<double>(), expected.imbalance);
+            EXPECT_EQ(branch["balanced"], expected.balanced);
+            EXPECT_EQ(branch["kv"].is_null(), !expected.kv);
+        }
+    }
+    EXPECT_EQ(document["leftOut"], c.leftOut);
+    EXPECT_EQ(c.leftOut, 1u);
+    EXPECT_EQ(document["pumpHead"].get<double>(), c.pumpHeadKpa);
+    EXPECT_EQ(document["maxImbalance"], 0.15);
+
+    // In text, each left-out row says why.
+    const std::vector<std::string_view> text = {"circuit", fileName};
+    std::ostringstream lines;
+    ASSERT_EQ(cli::runCli(text, lines, err), cli::kExitDone);
+    EXPECT_NE(lines.str().find("Left out of the circuit (1 of 9 rows):\n"
+                               "  row 9 \"X\": upstream section nowhere does not exist\n"),
+        std::string::npos)
+        << lines.str();
+    EXPECT_NE(lines.str().find("  source  S1 "), std::string::npos) << lines.str();
+}
+
 } // namespace

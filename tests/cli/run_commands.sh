@@ -72,6 +72,7 @@ while IFS= read -r line || [ -n "$line" ]; do
         eval "args=(${line#\$})"
         ;;
     '~ libm') libm=1 ;;
+    '>') printf '\n' >>"$work/expected_out" ;;
     '>'*) printf '%s\n' "${line#>?}" >>"$work/expected_out" ;;
     '!usage') printf '%s\n' "$usage" >>"$work/expected_err" ;;
     '!'*) printf '%s\n' "${line#!?}" >>"$work/expected_err" ;;

@@ -55,8 +55,9 @@ TEST(Limits, BuiltinValues)
         EXPECT_EQ(p->maxSpecificLoss, row.maxLoss);
         EXPECT_EQ(p->economicLow, row.low);
         EXPECT_EQ(p->economicHigh, row.high);
+        EXPECT_EQ(p->maxImbalance, 0.15);
         // Each value names where it comes from.
-        EXPECT_GE(p->sources.size(), 2u);
+        EXPECT_GE(p->sources.size(), 3u);
         for (const auto& source : p->sources)
             EXPECT_FALSE(source.source.empty() || source.clause.empty()) << source.quantity;
     }
@@ -88,6 +89,27 @@ TEST(Limits, ParsesAProfileWithoutEconomicRange)
     EXPECT_FALSE(profiles[0].economicLow);
 }
 
+TEST(Limits, ReadsTheParallelLoopsLimitWithItsSource)
+{
+    const std::string loss =
+        R"({"maximum": {"value": 100, "source": "s", "clause": "c"}}, "parallelLoops": )";
+    const auto profiles = parseProfiles(profileJson(
+        velocities(), loss + R"({"maxImbalancePercent": 12.5, "source": "规范", "clause": "不大于12.5%"})"));
+    ASSERT_EQ(profiles.size(), 1u);
+    EXPECT_EQ(profiles[0].maxImbalance, 0.125);
+    ASSERT_EQ(profiles[0].sources.size(), 3u);
+    EXPECT_EQ(profiles[0].sources[2].quantity, "maxImbalance");
+    EXPECT_EQ(profiles[0].sources[2].clause, "不大于12.5%");
+
+    const auto builtin = builtinProfiles();
+    const LimitsProfile* indoor = findProfile(builtin, "indoor");
+    ASSERT_NE(indoor, nullptr);
+    EXPECT_EQ(indoor->sources.back().quantity, "maxImbalance");
+    EXPECT_EQ(indoor->sources.back().source, "GB 50736-2012《民用建筑供暖通风与空气调节设计规范》");
+    EXPECT_EQ(
+        indoor->sources.back().clause, "并联环路（不包括共用段）的压力损失相对差额不大于15%（常见引用值）");
+}
+
 TEST(Limits, RefusesIncompleteOrWrongData)
 {
     const struct {
@@ -108,6 +130,18 @@ TEST(Limits, RefusesIncompleteOrWrongData)
             profileJson(velocities(), R"({"maximum": {"value": 100, "source": "s", "clause": "c"},
                 "economicRange": {"low": 90, "high": 60, "source": "s", "clause": "c"}})"),
             "low end is above its high end"},
+        {"imbalance-zero",
+            profileJson(velocities(),
+                kLoss + R"(, "parallelLoops": {"maxImbalancePercent": 0, "source": "s", "clause": "c"})"),
+            "largest imbalance is not a positive number"},
+        {"imbalance-as-a-fraction-over-100",
+            profileJson(velocities(),
+                kLoss + R"(, "parallelLoops": {"maxImbalancePercent": 150, "source": "s", "clause": "c"})"),
+            "above 100 per cent"},
+        {"imbalance-without-source",
+            profileJson(
+                velocities(), kLoss + R"(, "parallelLoops": {"maxImbalancePercent": 15, "clause": "c"})"),
+            "no text for source"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);

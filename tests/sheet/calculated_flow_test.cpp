@@ -6,7 +6,8 @@
 
 namespace {
 
-// The status keeps its place one further on, and the material stays last.
+// The status keeps its place one further on, and the material comes before the
+// circuit's two columns.
 constexpr std::size_t kStatusIndex = 16;
 
 // The column placed after the typed flow in the exports.
@@ -16,7 +17,8 @@ TEST(CalculatedFlow, FollowsTheFlowInTheExportColumns)
     EXPECT_EQ(sheet::kExportColumns[sheet::kCalculatedFlowIndex - 1], "流量(kg/h)");
     EXPECT_EQ(sheet::kExportColumns[sheet::kCalculatedFlowIndex], "计算流量(kg/h)");
     EXPECT_EQ(sheet::kExportColumns[kStatusIndex], "状态");
-    EXPECT_EQ(sheet::kExportColumns.back(), "管材");
+    EXPECT_EQ(sheet::kExportColumns[kStatusIndex + 1], "管材");
+    EXPECT_EQ(sheet::kExportColumns.back(), "末端压差(kPa)");
 }
 
 TEST(CalculatedFlow, IsTheFlowTheRowWasCalculatedWith)

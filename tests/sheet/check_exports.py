@@ -4,8 +4,10 @@
     check_exports.py WRITE_EXPORTS FOLDER
 
 runs WRITE_EXPORTS FOLDER (which writes the sample sheet of sample_sheet.cpp as
-sample.csv and sample.xlsx, and an empty sheet as empty.xlsx) and checks what a
-spreadsheet program would find in them. Exits non-zero with the failed checks.
+sample.csv and sample.xlsx, an empty sheet as empty.xlsx and the sample riser as
+riser.xlsx) and checks what a spreadsheet program would find in them; the riser's
+loops and balance are worked out again here from its 计算表. Exits non-zero with the
+failed checks.
 """
 import csv
 import io
@@ -21,7 +23,7 @@ except ImportError:
 
 HEADER = ["编号", "供水温度(℃)", "回水温度(℃)", "负荷(kW)", "流量(kg/h)", "计算流量(kg/h)", "管径(m)", "公称直径",
           "介质密度(kg/m3)", "管道粗糙度(m)", "管长(m)", "局部阻力系数", "单双程", "流速(m/s)",
-          "比摩阻(Pa/m)", "压力损失(kPa)", "状态", "管材"]
+          "比摩阻(Pa/m)", "压力损失(kPa)", "状态", "管材", "上游管段", "末端压差(kPa)"]
 
 LONG_LABEL = "".join("," if i % 100 == 99 else "管" for i in range(327))
 
@@ -99,8 +101,8 @@ def check_csv(path):
     for i, (label, inputs, nominal, _, shown) in enumerate(ROWS):
         row = rows[i + 1]
         where = f"csv row {i + 1}"
-        check(len(row) == 18, f"{where}: {len(row)} fields")
-        check(row[17] == "", f"{where}: material {row[17]!r}")
+        check(len(row) == 20, f"{where}: {len(row)} fields")
+        check(row[17:20] == ["", "", ""], f"{where}: material and circuit {row[17:20]!r}")
         check(row[0] == csv_text(label), f"{where}: label {row[0][:40]!r}")
         check(row[1:5] + row[6:7] + row[8:13] == [csv_text(text) for text in inputs],
               f"{where}: inputs {row[1:5] + row[6:7] + row[8:13]}")
@@ -123,7 +125,7 @@ def check_xlsx(path):
     check(formulas.freeze_panes == "A2", f"xlsx: frozen at {formulas.freeze_panes}")
     check([c.value for c in formulas[1]] == HEADER, "xlsx: header")
     check(all(c.font.b for c in formulas[1]), "xlsx: header not bold")
-    widths = [formulas.column_dimensions[chr(ord("A") + i)].width for i in range(18)]
+    widths = [formulas.column_dimensions[chr(ord("A") + i)].width for i in range(20)]
     check(all(w and w >= 8 for w in widths) and widths[16] == max(widths), f"xlsx: widths {widths}")
     # Printed: A4 landscape, one page wide, the header row on every page, the sheet's
     # name (its ampersand doubled) and the page number in the footer.
@@ -142,8 +144,8 @@ def check_xlsx(path):
     for i, (label, inputs, nominal, results, _) in enumerate(ROWS):
         r = i + 2
         where = f"xlsx row {r}"
-        cells = [formulas.cell(r, c) for c in range(1, 19)]
-        check(cells[17].value is None, f"{where}: material {cells[17].value!r}")
+        cells = [formulas.cell(r, c) for c in range(1, 21)]
+        check([c.value for c in cells[17:20]] == [None] * 3, f"{where}: material and circuit")
         expected_label = label[:32767] if label else None
         check(excel_text(cells[0].value) == expected_label and (not label or cells[0].data_type == "s"),
               f"{where}: label {str(cells[0].value)[:40]!r} ({cells[0].data_type})")
@@ -179,6 +181,120 @@ def check_xlsx(path):
           f"xlsx: cached water column {values.cell(total + 1, 16).value}")
 
 
+def circuit_tables(sheet):
+    """The 环路 worksheet's loops (path, loss, left over, Kv, critical), branches (at,
+    first, loss, imbalance %, state, take-up, Kv) and the pump head lines by label."""
+    rows = [[c.value for c in row] for row in sheet.iter_rows()]
+    check(rows[0][:5] == ["路径", "压力损失(kPa)", "剩余压头(kPa)", "所需Kv", "最不利"], f"环路: loop header {rows[0]}")
+    # Notes under a table have no figures.
+    loops, i = [], 1
+    while rows[i][0] is not None:
+        if isinstance(rows[i][1], float):
+            loops.append(rows[i][:5])
+        i += 1
+    while rows[i][0] != "分支点":
+        i += 1
+    check(rows[i][:7] == ["分支点", "分支首段", "分支损失(kPa)", "不平衡率(%)", "状态", "需消耗压差(kPa)", "所需Kv"],
+          f"环路: balance header {rows[i]}")
+    branches = []
+    i += 1
+    while rows[i][0] is not None:
+        if isinstance(rows[i][2], float):
+            branches.append(rows[i][:7])
+        i += 1
+    lines = {row[0]: row[1] for row in rows[i:] if row[0] is not None}
+    return loops, branches, lines
+
+
+def check_circuit_xlsx(path):
+    """The riser's 环路 worksheet against the tree worked out from its own 计算表."""
+    workbook = openpyxl.load_workbook(path, data_only=True)
+    check(workbook.sheetnames == ["计算表", "环路"], f"riser: sheets {workbook.sheetnames}")
+    table = workbook["计算表"]
+    sections = {}
+    for row in table.iter_rows(min_row=2, values_only=True):
+        if row[0] == "合计":
+            break
+        # label: upstream, run loss, terminal drop, calculated flow, density
+        sections[row[0]] = (row[18], row[15], row[19] or 0, row[5], row[8])
+    check(len(sections) == 7, f"riser: {len(sections)} sections")
+    children = {label: [c for c, s in sections.items() if s[0] == label] for label in sections}
+
+    def path_to(label):
+        path = [label]
+        while sections[path[0]][0]:
+            path.insert(0, sections[path[0]][0])
+        return path
+
+    def largest_below(label):
+        if not children[label]:
+            return sections[label][1] + sections[label][2]
+        return sections[label][1] + max(largest_below(c) for c in children[label])
+
+    terminals = [label for label in sections if not children[label]]
+    expected = [(path_to(t), sum(sections[s][1] for s in path_to(t)) + sections[t][2]) for t in terminals]
+    critical = max(loss for _, loss in expected)
+    loops, branches, lines = circuit_tables(workbook["环路"])
+    check(len(loops) == len(expected), f"riser: {len(loops)} loops")
+    for (through, loss), row in zip(expected, loops):
+        where = f"riser loop {'→'.join(through)}"
+        check(row[0] == "→".join(through), f"{where}: path {row[0]!r}")
+        check(math.isclose(row[1], loss, rel_tol=1e-12), f"{where}: loss {row[1]}, expected {loss}")
+        check(math.isclose(row[2], critical - loss, rel_tol=1e-9, abs_tol=1e-12), f"{where}: left over {row[2]}")
+        flow, density = sections[through[-1]][3], sections[through[-1]][4]
+        kv = flow / density / math.sqrt((critical - loss) / 100) if loss < critical else None
+        check(row[3] is None if kv is None else math.isclose(row[3], kv, rel_tol=1e-9), f"{where}: Kv {row[3]}")
+        check((row[4] == "是") == (loss == critical), f"{where}: most unfavourable {row[4]!r}")
+
+    expected_branches = []
+    for at in sections:
+        if len(children[at]) < 2:
+            continue
+        losses = {c: largest_below(c) for c in children[at]}
+        top = max(losses.values())
+        for first, loss in losses.items():
+            expected_branches.append((at, first, loss, (top - loss) / top * 100, top - loss))
+    check(len(branches) == len(expected_branches) == 4, f"riser: {len(branches)} branches")
+    for (at, first, loss, imbalance, take_up), row in zip(expected_branches, branches):
+        where = f"riser branch {at}/{first}"
+        check(row[:2] == [at, first], f"{where}: {row[:2]}")
+        check(math.isclose(row[2], loss, rel_tol=1e-12), f"{where}: loss {row[2]}, expected {loss}")
+        check(math.isclose(row[3], imbalance, rel_tol=1e-9, abs_tol=1e-12), f"{where}: imbalance {row[3]}")
+        balanced = imbalance <= 15
+        check(row[4] == ("平衡" if balanced else "需调节"), f"{where}: state {row[4]!r}")
+        if balanced:
+            check(row[5] is None and row[6] is None, f"{where}: take-up {row[5]!r}, Kv {row[6]!r}")
+        else:
+            kv = sections[first][3] / sections[first][4] / math.sqrt(take_up / 100)
+            check(math.isclose(row[5], take_up, rel_tol=1e-9), f"{where}: take-up {row[5]}")
+            check(math.isclose(row[6], kv, rel_tol=1e-9), f"{where}: Kv {row[6]}")
+    check([b[4] for b in branches].count("需调节") == 1, "riser: one branch to regulate")
+
+    check(math.isclose(lines.get("最不利环路损失(kPa)", 0), critical, rel_tol=1e-12), f"riser: lines {lines}")
+    check(lines.get("热源损失(kPa)") == 20 and lines.get("裕量(%)") == 10, f"riser: settings {lines}")
+    head = (critical + 20) * 1.1
+    check(math.isclose(lines.get("水泵扬程(kPa)", 0), head, rel_tol=1e-12), f"riser: pump head {lines}")
+    check(math.isclose(lines.get("水泵扬程(mH2O)", 0), head / 9.80665, rel_tol=1e-12), f"riser: pump head {lines}")
+    formulas = openpyxl.load_workbook(path)["环路"]
+    head_cells = [row for row in formulas.iter_rows() if row[0].value == "水泵扬程(kPa)"]
+    check(head_cells and str(head_cells[0][1].value).startswith("=("), "riser: the pump head is no formula")
+
+
+def check_flat_circuit(path):
+    """A sheet without upstream sections is one loop, through the rows that calculate."""
+    workbook = openpyxl.load_workbook(path, data_only=True)
+    check(workbook.sheetnames == ["计算表", "环路"], f"xlsx: sheets {workbook.sheetnames}")
+    loops, branches, lines = circuit_tables(workbook["环路"])
+    loss = sum(results[2] for _, _, _, results, _ in ROWS if results)
+    check(len(loops) == 1 and math.isclose(loops[0][1], loss, rel_tol=1e-12), f"xlsx: {len(loops)} flat loops")
+    check(loops[0][4] == "是", "xlsx: the flat loop is not the most unfavourable")
+    check(loops[0][0].startswith('1号 "主干", 供水→两行'), f"xlsx: flat path {loops[0][0][:40]!r}")
+    check(branches == [], f"xlsx: flat branches {branches}")
+    notes = [row[0].value for row in workbook["环路"].iter_rows() if isinstance(row[0].value, str)]
+    check("（没有并联分支）" in notes, "xlsx: no note that the flat sheet has no branchings")
+    check(math.isclose(lines.get("水泵扬程(kPa)", 0), loss * 1.1, rel_tol=1e-12), f"xlsx: flat pump head {lines}")
+
+
 def check_empty_xlsx(path):
     sheet = openpyxl.load_workbook(path).active
     check([c.value for c in sheet[1]] == HEADER, "empty xlsx: header")
@@ -196,6 +312,8 @@ def main():
     check_csv(f"{folder}/sample.csv")
     check_xlsx(f"{folder}/sample.xlsx")
     check_empty_xlsx(f"{folder}/empty.xlsx")
+    check_flat_circuit(f"{folder}/sample.xlsx")
+    check_circuit_xlsx(f"{folder}/riser.xlsx")
     for failure in failures:
         print("FAIL", failure)
     print(f"{len(failures)} failed checks" if failures else "csv and xlsx read back as written")

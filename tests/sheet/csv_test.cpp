@@ -11,7 +11,8 @@ using sheet::ReadErrorKind;
 
 constexpr const char* kHeader =
     "编号,供水温度(℃),回水温度(℃),负荷(kW),流量(kg/h),计算流量(kg/h),管径(m),公称直径,介质密度(kg/m3),"
-    "管道粗糙度(m),管长(m),局部阻力系数,单双程,流速(m/s),比摩阻(Pa/m),压力损失(kPa),状态,管材";
+    "管道粗糙度(m),管长(m),局部阻力系数,单双程,流速(m/s),比摩阻(Pa/"
+    "m),压力损失(kPa),状态,管材,上游管段,末端压差(kPa)";
 
 sheet::Row row(std::string label, std::string flow, std::string diameter, std::string length = "100")
 {
@@ -32,8 +33,8 @@ TEST(CsvWriter, WritesTheHeaderAndOneLineARow)
     const sheet::RowOutcome& failed = s.row(1).outcome;
     EXPECT_EQ(sheet::writeCsv(s),
         std::string("\xEF\xBB\xBF") + kHeader + "\r\n" +
-            "1,95,70,,1000,1000,0.068,DN65,983.25,0.0002,100,1.5,双,0.08,1.4,0.42,比摩阻偏小,\r\n" +
-            "2,95,70,,1000,1000,0,,983.25,0.0002,100,1.5,双,,,," + failed.statusZh + ",pex-s5\r\n");
+            "1,95,70,,1000,1000,0.068,DN65,983.25,0.0002,100,1.5,双,0.08,1.4,0.42,比摩阻偏小,,,\r\n" +
+            "2,95,70,,1000,1000,0,,983.25,0.0002,100,1.5,双,,,," + failed.statusZh + ",pex-s5,,\r\n");
     EXPECT_EQ(failed.statusZh, "“管径(m)”为零，无法计算流速。");
 }
 
@@ -99,14 +100,18 @@ TEST(CsvWriter, GuardsFormulasWithAnApostrophe)
         sheet::Sheet s;
         sheet::Row r = row(c.text, c.text, "0.068");
         r.material = c.text;
+        r.terminalDrop = c.text;
         s.appendRow(r);
         const std::string csv = sheet::writeCsv(s);
         const std::string line = csv.substr(csv.find("\r\n") + 2);
         const std::string field(c.field);
-        // The label first, the flow as typed after the empty load, the material last.
+        // The label first, the flow as typed after the empty load, the material, the
+        // empty upstream section and the terminal drop last.
         EXPECT_EQ(line.substr(0, field.size() + 1), field + ",");
         EXPECT_NE(line.find(",," + field + ","), std::string::npos) << line;
-        EXPECT_EQ(line.substr(line.size() - field.size() - 3), "," + field + "\r\n");
+        const std::string end = "," + field + ",," + field + "\r\n";
+        ASSERT_GE(line.size(), end.size());
+        EXPECT_EQ(line.substr(line.size() - end.size()), end);
     }
 }
 
@@ -120,6 +125,8 @@ TEST(CsvReader, FormulaGuardRoundTrips)
         r.inputs.load = c.text;
         r.inputs.runCount = c.text;
         r.material = c.text;
+        r.upstream = c.text;
+        r.terminalDrop = c.text;
         written.appendRow(r);
     }
     const sheet::ReadResult read = sheet::parseCsv(sheet::writeCsv(written), "guarded.csv");
@@ -130,6 +137,8 @@ TEST(CsvReader, FormulaGuardRoundTrips)
         EXPECT_EQ(read.sheet().row(i).label, written.row(i).label);
         EXPECT_EQ(read.sheet().row(i).inputs, written.row(i).inputs);
         EXPECT_EQ(read.sheet().row(i).material, written.row(i).material);
+        EXPECT_EQ(read.sheet().row(i).upstream, written.row(i).upstream);
+        EXPECT_EQ(read.sheet().row(i).terminalDrop, written.row(i).terminalDrop);
     }
     // A spreadsheet program's own apostrophe before a plain text is the text's.
     const sheet::ReadResult typed = sheet::parseCsv("编号,管材\r\n'abc,'x\r\n", "typed.csv");
@@ -193,6 +202,60 @@ TEST(CsvReader, ReadsTheMaterialByItsHeading)
     EXPECT_EQ(read.sheet().row(0).outcome.nominalSize, "dn40×5.5");
     EXPECT_EQ(read.sheet().row(1).material, "");
     EXPECT_EQ(read.sheet().row(1).outcome.nominalSize, "");
+}
+
+// 上游管段 and 末端压差(kPa) come back as typed, found by their headings; without them
+// the rows are a flat sheet.
+TEST(CsvReader, ReadsTheCircuitColumnsByTheirHeadings)
+{
+    sheet::Sheet written;
+    written.appendRow(row("M", "", "0.053"));
+    written.appendRow(row("A", "600", "0.027"));
+    written.appendRow(row("B, east", "400", "0.027"));
+    written.setUpstream(1, "M");
+    written.setUpstream(2, " M");
+    written.setTerminalDrop(1, "10");
+    written.setTerminalDrop(2, "8,5"); // no number: said so, and kept as typed
+    const std::string csv = sheet::writeCsv(written);
+    EXPECT_NE(csv.find(",管材,上游管段,末端压差(kPa)\r\n"), std::string::npos);
+    const sheet::ReadResult read = sheet::parseCsv(csv, "tree.csv");
+    ASSERT_TRUE(read) << read.error().messageEn();
+    const sheet::Sheet& s = read.sheet();
+    ASSERT_EQ(s.size(), 3u);
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(s.row(i).upstream, written.row(i).upstream);
+        EXPECT_EQ(s.row(i).terminalDrop, written.row(i).terminalDrop);
+        // The status written is the one read back: with the circuit's words.
+        EXPECT_EQ(s.row(i).outcome.statusZh, written.row(i).outcome.statusZh);
+    }
+    // B is left out for its drop, so M has no sum.
+    EXPECT_EQ(s.circuit().rows[2].leftOut, sheet::LeftOutReason::BadTerminalDrop);
+    EXPECT_EQ(s.circuit().rows[0].leftOut, sheet::LeftOutReason::SumOfLeftOut);
+    EXPECT_FALSE(s.circuit().rows[0].summedFlow);
+    EXPECT_EQ(s.row(0).outcome.flow, "");
+
+    const struct {
+        const char* name;
+        std::string csv;
+        bool tree;
+        const char* upstream; // of the second row
+        const char* drop;
+    } cases[] = {
+        {"in-another-order-with-full-width-brackets",
+            "末端压差（kPa）,编号,上游管段,流量(kg/h)\r\n,1,,1000\r\n5,2,1,1000\r\n", true, "1", "5"},
+        {"missing-columns-are-blank", "编号,流量(kg/h)\r\n1,1000\r\n2,1000\r\n", false, "", ""},
+        {"short-line", "编号,流量(kg/h),上游管段,末端压差(kPa)\r\n1,1000\r\n2,1000,1\r\n", true, "1", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const sheet::ReadResult r = sheet::parseCsv(c.csv, "in.csv");
+        ASSERT_TRUE(r) << r.error().messageEn();
+        ASSERT_EQ(r.sheet().size(), 2u);
+        EXPECT_EQ(r.sheet().row(1).upstream, c.upstream);
+        EXPECT_EQ(r.sheet().row(1).terminalDrop, c.drop);
+        EXPECT_EQ(r.sheet().circuit().tree, c.tree);
+    }
 }
 
 TEST(CsvReader, FindsColumnsByHeadingAndFillsTheMissingOnes)

@@ -54,4 +54,26 @@ sheet::Sheet sampleSheet()
     return s;
 }
 
+sheet::Sheet riserSheet()
+{
+    const auto section = [](std::string label, std::string upstream, std::string flow, std::string diameter,
+                             std::string length, std::string terminalDrop) {
+        sheet::Row row;
+        row.label = std::move(label);
+        row.upstream = std::move(upstream);
+        row.inputs.flow = std::move(flow);
+        row.inputs.diameter = std::move(diameter);
+        row.inputs.length = std::move(length);
+        row.terminalDrop = std::move(terminalDrop);
+        return row;
+    };
+    sheet::Sheet s("indoor",
+        {section("S1", "", "", "0.041", "20", ""), section("R1", "S1", "", "0.041", "3", ""),
+            section("F1", "R1", "500", "0.02125", "5", "10"), section("R2", "R1", "", "0.027", "3", ""),
+            section("F2", "R2", "500", "0.02125", "5", "10"), section("R3", "R2", "", "0.02125", "3", ""),
+            section("F3", "R3", "500", "0.02125", "5", "10")});
+    s.setCircuitSettings({20, 10});
+    return s;
+}
+
 } // namespace sheet_test

@@ -129,22 +129,32 @@ TEST(SheetFile, WritesOneRowALineWithTheResultsShown)
     row.inputs.diameter = "0";
     row.material = "copper";
     s.appendRow(row);
+    row.label = "3";
+    row.material = "";
+    row.inputs.diameter = "0.053";
+    row.upstream = " 1";
+    row.terminalDrop = "10";
+    s.appendRow(row);
+    s.setCircuitSettings({12.5, 15});
     EXPECT_EQ(sheet::writeSheetJson(s), R"({
   "format": "pipecalc-sheet",
-  "version": 1,
+  "version": 2,
   "profile": "indoor",
-  "columns": ["label", "supplyTemperature", "returnTemperature", "load", "flow", "diameter", "density", "roughness", "length", "coefficient", "runCount", "result", "material"],
+  "circuit": {"sourceLoss": 12.5, "margin": 15},
+  "columns": ["label", "supplyTemperature", "returnTemperature", "load", "flow", "diameter", "density", "roughness", "length", "coefficient", "runCount", "result", "material", "upstream", "terminalDrop"],
   "rows": [
-    ["1", "95", "70", "", "1000", "0.068", "983.25", "0.0002", "100", "1.5", "双", "V=0.08M/S   R=1.4Pa/M    P=0.42KPa", ""],
-    ["2", "95", "70", "", "1000", "0", "983.25", "0.0002", "100", "1.5", "双", "", "copper"]
+    ["1", "95", "70", "", "1000", "0.068", "983.25", "0.0002", "100", "1.5", "双", "V=0.08M/S   R=1.4Pa/M    P=0.42KPa", "", "", ""],
+    ["2", "95", "70", "", "1000", "0", "983.25", "0.0002", "100", "1.5", "双", "", "copper", "", ""],
+    ["3", "95", "70", "", "1000", "0.053", "983.25", "0.0002", "100", "1.5", "双", "V=0.13M/S   R=5.02Pa/M    P=1.51KPa", "", " 1", "10"]
   ]
 }
 )");
     EXPECT_EQ(sheet::writeSheetJson(sheet::Sheet("network-main")),
-        "{\n  \"format\": \"pipecalc-sheet\",\n  \"version\": 1,\n  \"profile\": \"network-main\",\n"
+        "{\n  \"format\": \"pipecalc-sheet\",\n  \"version\": 2,\n  \"profile\": \"network-main\",\n"
+        "  \"circuit\": {\"sourceLoss\": 0, \"margin\": 10},\n"
         "  \"columns\": [\"label\", \"supplyTemperature\", \"returnTemperature\", \"load\", \"flow\", "
         "\"diameter\", \"density\", \"roughness\", \"length\", \"coefficient\", \"runCount\", \"result\", "
-        "\"material\"],\n"
+        "\"material\", \"upstream\", \"terminalDrop\"],\n"
         "  \"rows\": []\n}\n");
 }
 
@@ -206,6 +216,87 @@ TEST(SheetFile, KeepsEachRowsMaterial)
         ASSERT_TRUE(again);
         expectSameRows(again.sheet(), read.sheet());
     }
+}
+
+// The circuit travels with the sheet: each row's upstream section and terminal drop as
+// typed, the settings, and the custom profile's imbalance limit.
+TEST(SheetFile, KeepsTheCircuit)
+{
+    sheet::Sheet written(std::string(sheet::kCustomProfileId));
+    sheet::CustomLimits custom{1, 1.5, 300, 0};
+    custom.maxImbalance = 0.1;
+    written.setCustomLimits(custom);
+    const auto add = [&written](std::string label, std::string upstream, std::string flow, std::string drop) {
+        sheet::Row row;
+        row.label = std::move(label);
+        row.upstream = std::move(upstream);
+        row.inputs.flow = std::move(flow);
+        row.inputs.diameter = "0.027";
+        row.inputs.length = "10";
+        row.terminalDrop = std::move(drop);
+        written.appendRow(std::move(row));
+    };
+    add("M", "", "", "");
+    add("A", " M ", "500", "10");
+    add("B", "M", "400", " 8.5");
+    add("C", "nowhere", "300", "x");
+    written.setCircuitSettings({20, 12.5});
+
+    const std::string bytes = sheet::writeSheetJson(written);
+    const sheet::ReadResult read = sheet::parseSheetJson(bytes, "circuit.pipecalc");
+    ASSERT_TRUE(read) << read.error().messageEn();
+    const sheet::Sheet& s = read.sheet();
+    expectSameRows(s, written);
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        EXPECT_EQ(s.row(i).upstream, written.row(i).upstream) << i;
+        EXPECT_EQ(s.row(i).terminalDrop, written.row(i).terminalDrop) << i;
+        EXPECT_EQ(s.row(i).outcome.statusZh, written.row(i).outcome.statusZh) << i;
+        EXPECT_FALSE(s.row(i).changed()) << i; // the summed row's result line too
+    }
+    EXPECT_EQ(s.circuitSettings(), (sheet::CircuitSettings{20, 12.5}));
+    EXPECT_EQ(s.customLimits(), custom);
+    EXPECT_EQ(s.circuit().maxImbalance, 0.1);
+    EXPECT_EQ(s.row(0).outcome.flow, "900");
+    EXPECT_EQ(s.circuit().leftOut, 1u);
+    EXPECT_EQ(s.circuit().pumpHeadKpa, written.circuit().pumpHeadKpa);
+    EXPECT_EQ(sheet::writeSheetJson(s), bytes);
+
+    // Settings that make none are the defaults'.
+    const std::string badSettings =
+        R"({"format": "pipecalc-sheet", "version": 2, "circuit": {"sourceLoss": -1,
+        "margin": 5}, "rows": []})";
+    const sheet::ReadResult bad = sheet::parseSheetJson(badSettings, "x");
+    ASSERT_TRUE(bad) << bad.error().messageEn();
+    EXPECT_EQ(bad.sheet().circuitSettings(), sheet::CircuitSettings{});
+}
+
+// A file of the first version is a flat sheet as it always was, even where it holds
+// what later versions call the circuit; its custom profile has the usual limit.
+TEST(SheetFile, AFirstVersionFileOpensFlat)
+{
+    const std::string first = R"({"format": "pipecalc-sheet", "version": 1, "profile": "custom",
+        "customProfile": {"maxVelocityUpToDn50": 1, "maxVelocityAbove": 1.5, "maxSpecificLoss": 300},
+        "circuit": {"sourceLoss": 30},
+        "columns": ["label", "flow", "diameter", "length", "upstream", "terminalDrop"],
+        "rows": [["1", "1000", "0.053", "10", "", ""], ["2", "1000", "0.053", "10", "1", "10"],
+                 {"label": "3", "flow": "800", "upstream": "2", "terminalDrop": "5"}]})";
+    const sheet::ReadResult read = sheet::parseSheetJson(first, "old.pipecalc");
+    ASSERT_TRUE(read) << read.error().messageEn();
+    const sheet::Sheet& s = read.sheet();
+    ASSERT_EQ(s.size(), 3u);
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        EXPECT_EQ(s.row(i).upstream, "") << i;
+        EXPECT_EQ(s.row(i).terminalDrop, "") << i;
+    }
+    EXPECT_EQ(s.circuitSettings(), sheet::CircuitSettings{});
+    EXPECT_FALSE(s.circuit().tree);
+    ASSERT_EQ(s.circuit().loops.size(), 1u);
+    EXPECT_EQ(s.circuit().loops[0].sections, 3u);
+    EXPECT_DOUBLE_EQ(s.circuit().criticalLossKpa, s.totals().pressureLossKpa);
+    ASSERT_TRUE(s.customLimits());
+    EXPECT_EQ(s.customLimits()->maxImbalance, 0.15);
+    // Written again, it is a file of this version.
+    EXPECT_NE(sheet::writeSheetJson(s).find("\"version\": 2"), std::string::npos);
 }
 
 TEST(SheetFile, IgnoresWhatItDoesNotKnowAndFillsMissingInputs)
@@ -281,8 +372,8 @@ TEST(SheetFile, RefusesWhatIsNotASheetItCanRead)
             "", 0},
         {"version-zero", R"({"format": "pipecalc-sheet", "version": 0, "rows": []})",
             ReadErrorKind::NotASheet, 0, "", 0},
-        {"newer-format", R"({"format": "pipecalc-sheet", "version": 2, "rows": [{"flow": {}}]})",
-            ReadErrorKind::NewerFormat, 0, "", 2},
+        {"newer-format", R"({"format": "pipecalc-sheet", "version": 3, "rows": [{"flow": {}}]})",
+            ReadErrorKind::NewerFormat, 0, "", 3},
         {"newer-format-given-last", R"({"format": "pipecalc-sheet", "rows": 7, "version": 12})",
             ReadErrorKind::NewerFormat, 0, "", 12},
         {"version-as-text", R"({"format": "pipecalc-sheet", "version": "1", "rows": []})",
@@ -305,6 +396,17 @@ TEST(SheetFile, RefusesWhatIsNotASheetItCanRead)
             ReadErrorKind::WrongType, 0, "customProfile", 0},
         {"custom-velocity-a-text", sheetJson("", R"(, "customProfile": {"maxVelocityAbove": "1.5"})"),
             ReadErrorKind::WrongType, 0, "customProfile.maxVelocityAbove", 0},
+        {"circuit-not-an-object", R"({"format": "pipecalc-sheet", "version": 2, "circuit": 10, "rows": []})",
+            ReadErrorKind::WrongType, 0, "circuit", 0},
+        {"circuit-source-loss-null",
+            R"({"format": "pipecalc-sheet", "version": 2, "circuit": {"sourceLoss": null}, "rows": []})",
+            ReadErrorKind::WrongType, 0, "circuit.sourceLoss", 0},
+        {"upstream-a-number",
+            R"({"format": "pipecalc-sheet", "version": 2, "rows": [{"label": "b", "upstream": 1}]})",
+            ReadErrorKind::WrongType, 1, "upstream", 0},
+        {"terminal-drop-a-number",
+            R"({"format": "pipecalc-sheet", "version": 2, "columns": ["label", "terminalDrop"], "rows": [["b", 10]]})",
+            ReadErrorKind::WrongType, 1, "terminalDrop", 0},
         {"row-not-a-list", sheetJson(R"([], "95")"), ReadErrorKind::WrongType, 2, "", 0},
         {"named-cell-a-number", sheetJson(R"(["a"], {"label": "b", "flow": 1000})"), ReadErrorKind::WrongType,
             2, "flow", 0},
@@ -355,8 +457,14 @@ TEST(SheetFile, RefusalsSayTheSameInChineseAndEnglish)
             "plan.pipecalc: row 2 is a text, expected a list",
             "文件“plan.pipecalc”中第 2 行应为列表，实为文本。"},
         {"newer-format", error(R"({"format": "pipecalc-sheet", "version": 3, "rows": []})"),
-            "plan.pipecalc: saved in sheet format version 3 by a newer pipecalc; this one reads version 1",
-            "文件“plan.pipecalc”由较新版本的程序保存（格式版本 3），本程序只能打开格式版本 1 的计算表。"},
+            "plan.pipecalc: saved in sheet format version 3 by a newer pipecalc; this one reads version 2 "
+            "and earlier",
+            "文件“plan.pipecalc”由较新版本的程序保存（格式版本 3），本程序只能打开格式版本 2 "
+            "及更早的计算表。"},
+        {"circuit-setting-a-text",
+            error(R"({"format": "pipecalc-sheet", "version": 2, "circuit": {"margin": "10"}, "rows": []})"),
+            R"(plan.pipecalc: "circuit.margin" is a text, expected a number)",
+            "文件“plan.pipecalc”中“扬程裕量”(circuit.margin)应为数值，实为文本。"},
         {"not-a-sheet", error("[]"), "plan.pipecalc: not a pipecalc sheet",
             "文件“plan.pipecalc”不是计算表文件。"},
         {"not-json", error("{]"), "plan.pipecalc: not a sheet: not JSON (byte 1)",
@@ -399,7 +507,7 @@ TEST(SheetFile, RefusesFilesItCannotOrShouldNotRead)
         EXPECT_NE(read.error().messageEn().find(sheet::pathText(r.path)), std::string::npos);
     }
     EXPECT_EQ(sheet::readSheetFile(large).error().messageEn(),
-        sheet::pathText(large) + ": too large for a sheet (629007169 bytes; at most 599 MiB)");
+        sheet::pathText(large) + ": too large for a sheet (629807169 bytes; at most 600 MiB)");
 }
 
 // A file of exactly the limit is read, one byte more is not: the limit a reader is

@@ -22,7 +22,10 @@ RowInputs run(std::string flow, std::string diameter, std::string length = "100"
 
 sheet::Row row(std::string label, RowInputs inputs)
 {
-    return {std::move(label), std::move(inputs), {}, {}, {}};
+    sheet::Row r;
+    r.label = std::move(label);
+    r.inputs = std::move(inputs);
+    return r;
 }
 
 TEST(CalculateRow, ShowsWhatTheResultLineShows)

@@ -1,5 +1,6 @@
-// Writes the sample sheet as CSV and as an Excel workbook into the folder given, for
-// check_exports.py to read back with Python's own readers.
+// Writes the sample sheet as CSV and as an Excel workbook, an empty sheet's workbook and
+// the sample riser's, into the folder given, for check_exports.py to read back with
+// Python's own readers.
 #include "sheet/csv.h"
 #include "sheet/xlsx_export.h"
 #include "tests/sheet/sample_sheet.h"
@@ -21,6 +22,8 @@ int main(int argc, char** argv)
         error = sheet::saveXlsxFile(sample, folder / "sample.xlsx", "住宅楼 A&B.pipecalc");
     if (!error)
         error = sheet::saveXlsxFile(sheet::Sheet(), folder / "empty.xlsx");
+    if (!error)
+        error = sheet::saveXlsxFile(sheet_test::riserSheet(), folder / "riser.xlsx");
     if (error) {
         std::cerr << error->messageEn() << '\n';
         return 1;

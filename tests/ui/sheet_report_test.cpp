@@ -1,5 +1,7 @@
 #include "design/pipe_series.h"
 #include "sheet/sheet.h"
+#include "tests/ui/circuit_fixture.h"
+#include "ui/circuit/circuit_display.h"
 #include "ui/sheet/row_display.h"
 #include "ui/sheet/sheet_report.h"
 
@@ -19,6 +21,8 @@ private slots:
     void unwritableFolderIsRefusedInChinese();
     void notesGiveTheSheetsProfile_data();
     void notesGiveTheSheetsProfile();
+    void circuitTablesReadBack();
+    void flatSheetGivesItsLoopAndPumpHead();
 };
 
 namespace {
@@ -182,6 +186,71 @@ void SheetReportTest::notesGiveTheSheetsProfile()
         QVERIFY2(text.contains(part), qPrintable(part + QStringLiteral("\n") + text));
     for (const QString& part : absent)
         QVERIFY2(!text.contains(part), qPrintable(part));
+}
+
+// A tree's report: after the runs, the drawing, each loop, each branch and the pump
+// head with its working, every figure as the 环路 view shows it.
+void SheetReportTest::circuitTablesReadBack()
+{
+    sheet::Sheet s = circuit_fixture::smallTree();
+    s.setCircuitSettings({12.5, 15});
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("tree.pdf"));
+    QCOMPARE(sheet_report::writePdf(s, QStringLiteral("tree.pipecalc"), pdf), QString());
+    if (qEnvironmentVariableIsSet("PIPECALC_KEEP_REPORT"))
+        QFile::copy(pdf, qEnvironmentVariable("PIPECALC_KEEP_REPORT"));
+    const QString text = pdfText(pdf);
+    QVERIFY(!text.isEmpty());
+    // pdftotext spaces Chinese and figures as it likes: compare line by line without spaces.
+    QStringList lines = text.split(QLatin1Char('\n'));
+    for (QString& line : lines)
+        line.remove(QLatin1Char(' '));
+    const QString flat = lines.join(QLatin1Char('\n'));
+    for (const char* part : {"环路计算", "系统图", "图例：", "并联环路平衡（不平衡率限值15.0%）", "水泵扬程"})
+        QVERIFY2(flat.contains(QString::fromUtf8(part)), part);
+    const sheet::Circuit& c = s.circuit();
+    // Each loop on one line: its path, loss and what is left over.
+    for (const sheet::Loop& loop : c.loops) {
+        const QString path = circuit_display::pathText(s, loop).remove(QLatin1Char(' '));
+        const QStringList found = lines.filter(path);
+        QVERIFY2(found.size() == 1, qPrintable(path));
+        QVERIFY2(found.front().contains(
+                     circuit_display::kpa(loop.lossKpa) + circuit_display::kpa(loop.leftOverKpa)),
+            qPrintable(found.front()));
+        QCOMPARE(found.front().contains(QStringLiteral("最不利")), loop.critical);
+    }
+    // Each branch on one line: where, which, its loss, imbalance and status.
+    for (const sheet::Branching& at : c.branchings) {
+        for (const sheet::Branch& b : at.branches) {
+            const QString row = circuit_display::branchingName(s, at) +
+                circuit_display::sectionName(s, b.first) + circuit_display::kpa(b.lossKpa) +
+                circuit_display::percent(b.imbalance) + circuit_display::branchStatus(c, b) +
+                (b.balanced ? QString() : circuit_display::kpa(b.takeUpKpa)) + circuit_display::kv(b.kv);
+            QVERIFY2(lines.contains(row), qPrintable(row + QStringLiteral("\n") + flat));
+        }
+    }
+    QVERIFY(flat.contains(circuit_display::pumpHeadWorking(s).remove(QLatin1Char(' '))));
+    // The runs table names each row's upstream section; the totals are the circuit's.
+    QVERIFY(flat.contains(QStringLiteral("上游管段")));
+    QVERIFY(flat.contains(
+        QStringLiteral("最不利环路压力损失%1kPa").arg(circuit_display::kpa(c.criticalLossKpa))));
+    QVERIFY(!flat.contains(QStringLiteral("总压力损失")));
+}
+
+void SheetReportTest::flatSheetGivesItsLoopAndPumpHead()
+{
+    sheet::Sheet s = circuit_fixture::smallTree();
+    for (std::size_t i = 0; i < s.size(); ++i)
+        s.setUpstream(i, "");
+    QVERIFY(!s.circuit().tree);
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("flat.pdf"));
+    QCOMPARE(sheet_report::writePdf(s, QStringLiteral("flat.pipecalc"), pdf), QString());
+    const QString flat = pdfText(pdf).remove(QLatin1Char(' ')).remove(QLatin1Char('\n'));
+    QVERIFY2(flat.contains(QStringLiteral("串联为一个环路")), qPrintable(flat));
+    QVERIFY(flat.contains(circuit_display::pumpHeadWorking(s).remove(QLatin1Char(' '))));
+    QVERIFY(flat.contains(QStringLiteral("总压力损失")));
+    QVERIFY(!flat.contains(QStringLiteral("系统图")));
 }
 
 QTEST_MAIN(SheetReportTest)

@@ -35,6 +35,8 @@ RemoveRowsCommand::RemoveRowsCommand(SheetModel* model, std::vector<std::size_t>
 
 void RemoveRowsCommand::redo()
 {
+    // One look at the figures for all the ranges: a row's may change with each.
+    const SheetModel::Batch batch(m_model);
     // From the last range back, so the earlier indices stay valid.
     for (auto it = m_ranges.rbegin(); it != m_ranges.rend(); ++it)
         it->rows = m_model->removeSheetRows(it->first, it->rows.size());
@@ -42,6 +44,7 @@ void RemoveRowsCommand::redo()
 
 void RemoveRowsCommand::undo()
 {
+    const SheetModel::Batch batch(m_model);
     for (Range& range : m_ranges)
         m_model->insertSheetRows(range.first, range.rows);
 }
@@ -81,6 +84,72 @@ SetMaterialCommand::SetMaterialCommand(SheetModel* model, std::size_t index, std
 void SetMaterialCommand::redo() { m_material = m_model->setSheetMaterial(m_index, std::move(m_material)); }
 
 void SetMaterialCommand::undo() { redo(); }
+
+SetUpstreamCommand::SetUpstreamCommand(SheetModel* model, std::size_t index, std::string upstream)
+    : QUndoCommand(QStringLiteral("修改第 %1 行的上游管段").arg(index + 1))
+    , m_model(model)
+    , m_index(index)
+    , m_upstream(std::move(upstream))
+{
+}
+
+void SetUpstreamCommand::redo() { m_upstream = m_model->setSheetUpstream(m_index, std::move(m_upstream)); }
+
+void SetUpstreamCommand::undo() { redo(); }
+
+SetTerminalDropCommand::SetTerminalDropCommand(SheetModel* model, std::size_t index, std::string terminalDrop)
+    : QUndoCommand(QStringLiteral("修改第 %1 行的末端压差").arg(index + 1))
+    , m_model(model)
+    , m_index(index)
+    , m_terminalDrop(std::move(terminalDrop))
+{
+}
+
+void SetTerminalDropCommand::redo()
+{
+    m_terminalDrop = m_model->setSheetTerminalDrop(m_index, std::move(m_terminalDrop));
+}
+
+void SetTerminalDropCommand::undo() { redo(); }
+
+SetDiametersCommand::SetDiametersCommand(
+    SheetModel* model, std::vector<std::pair<std::size_t, std::string>> diameters)
+    : QUndoCommand(QStringLiteral("按限值选定管径（%1 个管段）").arg(diameters.size()))
+    , m_model(model)
+    , m_diameters(std::move(diameters))
+{
+}
+
+void SetDiametersCommand::redo() { m_diameters = m_model->setSheetDiameters(std::move(m_diameters)); }
+
+void SetDiametersCommand::undo() { redo(); }
+
+SetCircuitSettingsCommand::SetCircuitSettingsCommand(
+    SheetModel* model, sheet::CircuitSettings from, sheet::CircuitSettings to)
+    : QUndoCommand(from.sourceLossKpa != to.sourceLossKpa ? QStringLiteral("修改热源损失")
+                                                          : QStringLiteral("修改扬程裕量"))
+    , m_model(model)
+    , m_from(from)
+    , m_to(to)
+{
+}
+
+void SetCircuitSettingsCommand::redo() { m_model->setSheetCircuitSettings(m_to); }
+
+void SetCircuitSettingsCommand::undo() { m_model->setSheetCircuitSettings(m_from); }
+
+bool SetCircuitSettingsCommand::mergeWith(const QUndoCommand* other)
+{
+    const auto* next = static_cast<const SetCircuitSettingsCommand*>(other);
+    // Only the same setting again: a change of the other one is an edit of its own.
+    const bool sameSetting = (m_from.sourceLossKpa != m_to.sourceLossKpa) ==
+        (next->m_from.sourceLossKpa != next->m_to.sourceLossKpa);
+    if (!sameSetting || next->m_from != m_to)
+        return false;
+    m_to = next->m_to;
+    setObsolete(m_to == m_from);
+    return true;
+}
 
 SetProfileCommand::SetProfileCommand(SheetModel* model, SheetProfile from, SheetProfile to)
     : QUndoCommand(QStringLiteral("更改限值标准"))

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <string>
+#include <utility>
 #include <vector>
 
 // Every edit of the calculation sheet is one of these commands on the sheet's undo
@@ -79,6 +80,62 @@ private:
     SheetModel* m_model;
     std::size_t m_index;
     std::string m_material;
+};
+
+// Names the section upstream of one row (上游管段).
+class SetUpstreamCommand : public QUndoCommand {
+public:
+    SetUpstreamCommand(SheetModel* model, std::size_t index, std::string upstream);
+    void redo() override;
+    void undo() override;
+
+private:
+    SheetModel* m_model;
+    std::size_t m_index;
+    std::string m_upstream;
+};
+
+// Changes one row's 末端压差.
+class SetTerminalDropCommand : public QUndoCommand {
+public:
+    SetTerminalDropCommand(SheetModel* model, std::size_t index, std::string terminalDrop);
+    void redo() override;
+    void undo() override;
+
+private:
+    SheetModel* m_model;
+    std::size_t m_index;
+    std::string m_terminalDrop;
+};
+
+// Gives rows other diameters, all in one step (按限值选定各管段管径).
+class SetDiametersCommand : public QUndoCommand {
+public:
+    SetDiametersCommand(SheetModel* model, std::vector<std::pair<std::size_t, std::string>> diameters);
+    void redo() override;
+    void undo() override;
+
+private:
+    SheetModel* m_model;
+    std::vector<std::pair<std::size_t, std::string>> m_diameters; // the ones the sheet does not hold
+};
+
+// Changes the circuit's settings (热源损失, 裕量). Changes of the same setting one after
+// the other (the steps of a spin box) merge into one command, which goes when it comes
+// back to where it started.
+class SetCircuitSettingsCommand : public QUndoCommand {
+public:
+    SetCircuitSettingsCommand(SheetModel* model, sheet::CircuitSettings from, sheet::CircuitSettings to);
+    void redo() override;
+    void undo() override;
+    int id() const override { return kId; }
+    bool mergeWith(const QUndoCommand* other) override;
+
+private:
+    static constexpr int kId = 2;
+    SheetModel* m_model;
+    sheet::CircuitSettings m_from;
+    sheet::CircuitSettings m_to;
 };
 
 // Judges every row against another limits profile. Profiles chosen one after the

@@ -1,9 +1,11 @@
 #include "ui/sheet/sheet_dock.h"
 
 #include "design/pipe_series.h"
+#include "ui/circuit/circuit_display.h"
 #include "ui/sheet/material_delegate.h"
 #include "ui/sheet/row_display.h"
 #include "ui/sheet/sheet_model.h"
+#include "ui/sheet/upstream_delegate.h"
 
 #include <QAction>
 #include <QHeaderView>
@@ -32,6 +34,7 @@ SheetDock::SheetDock(SheetModel* model, const QList<QAction*>& contextActions, Q
     m_proxy->setSortCaseSensitivity(Qt::CaseInsensitive);
 
     m_view->setObjectName(QStringLiteral("sheetView"));
+    m_view->setAccessibleName(QStringLiteral("计算表"));
     m_view->setModel(m_proxy);
     m_view->setSortingEnabled(true);
     // Starts in the sheet's own order, not sorted by the first column.
@@ -42,6 +45,7 @@ SheetDock::SheetDock(SheetModel* model, const QList<QAction*>& contextActions, Q
         QAbstractItemView::AnyKeyPressed);
     m_view->setAlternatingRowColors(true);
     m_view->setItemDelegateForColumn(SheetModel::Material, new MaterialDelegate(m_view));
+    m_view->setItemDelegateForColumn(SheetModel::Upstream, new UpstreamDelegate(m_view));
     m_view->setWordWrap(false);
     m_view->verticalHeader()->setDefaultSectionSize(m_view->fontMetrics().height() + 6);
     // Fixed widths: sizing columns to their contents would read every row.
@@ -50,12 +54,46 @@ SheetDock::SheetDock(SheetModel* model, const QList<QAction*>& contextActions, Q
     header->setSectionResizeMode(QHeaderView::Interactive);
     // Wide enough for the heading and a typical entry (in digits).
     const int digit = m_view->fontMetrics().horizontalAdvance(QLatin1Char('0'));
-    const int typical[SheetModel::ColumnCount] = {10, 4, 4, 6, 9, 7, 9, 6, 6, 6, 4, 2, 5, 9, 8, 12, 8};
+    const auto typical = [](int column) {
+        switch (column) {
+        case SheetModel::Label:
+        case SheetModel::Upstream:
+            return 10;
+        case SheetModel::SupplyTemperature:
+        case SheetModel::ReturnTemperature:
+        case SheetModel::Coefficient:
+            return 4;
+        case SheetModel::Load:
+        case SheetModel::Density:
+        case SheetModel::Roughness:
+        case SheetModel::Length:
+        case SheetModel::TerminalDrop:
+        case SheetModel::Imbalance:
+        case SheetModel::Kv:
+            return 6;
+        case SheetModel::Flow:
+        case SheetModel::NominalSize:
+        case SheetModel::SpecificLoss:
+            return 9;
+        case SheetModel::Diameter:
+            return 7;
+        case SheetModel::RunCount:
+            return 2;
+        case SheetModel::Velocity:
+            return 5;
+        case SheetModel::RunLoss:
+        case SheetModel::TakeUp:
+        case SheetModel::Material:
+            return 8;
+        default:
+            return 12;
+        }
+    };
     for (int c = 0; c < SheetModel::ColumnCount; ++c) {
         int heading = 0;
         for (const QString& line : model->headerData(c, Qt::Horizontal).toString().split(QLatin1Char('\n')))
             heading = std::max(heading, header->fontMetrics().horizontalAdvance(line));
-        header->resizeSection(c, std::max(heading + 12, typical[c] * digit + 10));
+        header->resizeSection(c, std::max(heading + 12, typical(c) * digit + 10));
     }
     // The status whole for an advice with the longest note a calculated run adds (a run
     // of length 0, a diameter its series does not have), and the material whole for
@@ -105,7 +143,8 @@ SheetDock::SheetDock(SheetModel* model, const QList<QAction*>& contextActions, Q
     connect(model, &QAbstractItemModel::modelReset, this, &SheetDock::updateTotals);
     connect(model, &SheetModel::profileChanged, this, &SheetDock::updateProfile);
     connect(m_view, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
-        if (index.column() != SheetModel::Label && index.column() != SheetModel::Material)
+        // A double click in a cell edited in place edits it.
+        if (!(index.flags() & Qt::ItemIsEditable))
             emit rowActivated(std::size_t(m_proxy->mapToSource(index).row()));
     });
     updateTotals();
@@ -142,6 +181,38 @@ void SheetDock::selectRow(std::size_t row)
     m_view->scrollTo(index);
 }
 
+void SheetDock::selectRows(const std::vector<std::size_t>& rows)
+{
+    // In the view's order, neighbouring rows as one range: a long loop is a few ranges.
+    std::vector<int> shown;
+    shown.reserve(rows.size());
+    for (std::size_t row : rows) {
+        const QModelIndex index = m_proxy->mapFromSource(m_model->index(int(row), 0));
+        if (index.isValid())
+            shown.push_back(index.row());
+    }
+    std::sort(shown.begin(), shown.end());
+    QItemSelection selection;
+    const int last = m_proxy->columnCount() - 1;
+    for (std::size_t i = 0; i < shown.size();) {
+        std::size_t j = i + 1;
+        while (j < shown.size() && shown[j] <= shown[j - 1] + 1)
+            ++j;
+        selection.select(m_proxy->index(shown[i], 0), m_proxy->index(shown[j - 1], last));
+        i = j;
+    }
+    QItemSelectionModel* model = m_view->selectionModel();
+    if (shown.empty()) {
+        model->clearSelection();
+        return;
+    }
+    // The first section of the loop is the current row, and in view.
+    const QModelIndex first = m_proxy->mapFromSource(m_model->index(int(rows.front()), 0));
+    model->setCurrentIndex(first, QItemSelectionModel::NoUpdate);
+    model->select(selection, QItemSelectionModel::ClearAndSelect);
+    m_view->scrollTo(first);
+}
+
 void SheetDock::unsort()
 {
     if (m_proxy->sortColumn() < 0)
@@ -150,17 +221,7 @@ void SheetDock::unsort()
     m_proxy->sort(-1);
 }
 
-void SheetDock::updateTotals()
-{
-    const sheet::Totals t = m_model->sheet().totals();
-    QString text = QStringLiteral("合计：%1 个管段　总管长 %2 m　总压力损失 %3 kPa（%4 mH₂O）")
-                       .arg(m_model->sheet().size())
-                       .arg(QString::number(t.lengthM, 'f', 2), QString::number(t.pressureLossKpa, 'f', 2),
-                           QString::number(t.waterColumnM, 'f', 3));
-    if (t.failedRows > 0)
-        text += QStringLiteral("　另有 %1 个管段未能计算，未计入").arg(t.failedRows);
-    m_totals->setText(text);
-}
+void SheetDock::updateTotals() { m_totals->setText(circuit_display::totalsLine(m_model->sheet())); }
 
 void SheetDock::updateProfile()
 {

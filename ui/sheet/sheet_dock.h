@@ -32,6 +32,9 @@ public:
     std::optional<std::size_t> currentRow() const;
     // Makes a sheet row the current and only selected one, scrolled into view.
     void selectRow(std::size_t row);
+    // Makes sheet rows the selection (the first of them current and in view), in
+    // whatever order the view shows them.
+    void selectRows(const std::vector<std::size_t>& rows);
     // Back to the sheet's own order (before moving rows).
     void unsort();
 

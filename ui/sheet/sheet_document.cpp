@@ -19,6 +19,10 @@ SheetDocument::SheetDocument(QObject* parent)
         [this](std::size_t row, const std::string& label) { setLabel(row, label); });
     connect(m_model, &SheetModel::materialEditRequested, this,
         [this](std::size_t row, const std::string& material) { setMaterial(row, material); });
+    connect(m_model, &SheetModel::upstreamEditRequested, this,
+        [this](std::size_t row, const std::string& upstream) { setUpstream(row, upstream); });
+    connect(m_model, &SheetModel::terminalDropEditRequested, this,
+        [this](std::size_t row, const std::string& drop) { setTerminalDrop(row, drop); });
     connect(m_model, &SheetModel::profileChanged, this, &SheetDocument::profileChanged);
     m_recoveryTimer.setSingleShot(true);
     m_recoveryTimer.setInterval(kRecoveryDelayMs);
@@ -118,6 +122,41 @@ void SheetDocument::setMaterial(std::size_t index, std::string material)
     edited.material = material;
     if (rowFits(edited))
         m_stack->push(new SetMaterialCommand(m_model, index, std::move(material)));
+}
+
+void SheetDocument::setUpstream(std::size_t index, std::string upstream)
+{
+    if (index >= sheet().size() || sheet().row(index).upstream == upstream)
+        return;
+    sheet::Row edited = sheet().row(index);
+    edited.upstream = upstream;
+    if (rowFits(edited))
+        m_stack->push(new SetUpstreamCommand(m_model, index, std::move(upstream)));
+}
+
+void SheetDocument::setTerminalDrop(std::size_t index, std::string terminalDrop)
+{
+    if (index >= sheet().size() || sheet().row(index).terminalDrop == terminalDrop)
+        return;
+    sheet::Row edited = sheet().row(index);
+    edited.terminalDrop = terminalDrop;
+    if (rowFits(edited))
+        m_stack->push(new SetTerminalDropCommand(m_model, index, std::move(terminalDrop)));
+}
+
+bool SheetDocument::autosize()
+{
+    auto diameters = sheet::autosizedDiameters(sheet());
+    if (diameters.empty())
+        return false;
+    m_stack->push(new SetDiametersCommand(m_model, std::move(diameters)));
+    return true;
+}
+
+void SheetDocument::setCircuitSettings(sheet::CircuitSettings settings)
+{
+    if (settings.valid() && settings != sheet().circuitSettings())
+        m_stack->push(new SetCircuitSettingsCommand(m_model, sheet().circuitSettings(), settings));
 }
 
 void SheetDocument::moveRow(std::size_t from, std::size_t to)

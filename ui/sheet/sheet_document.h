@@ -56,6 +56,16 @@ public:
     // Another pipe series for one row; "" and steel-form are the same series, and an
     // id this version does not know changes nothing.
     void setMaterial(std::size_t index, std::string material);
+    // The section upstream of a row (上游管段) and the drop at its end (末端压差), as
+    // typed; nothing when the row already holds the text, or its texts would be over
+    // the limit.
+    void setUpstream(std::size_t index, std::string upstream);
+    void setTerminalDrop(std::size_t index, std::string terminalDrop);
+    // 按限值选定各管段管径: every row the sizing gives another diameter gets it, all in
+    // one edit; false when no row changes.
+    bool autosize();
+    // The circuit's 热源损失 and 裕量; nothing when they are the same or not valid.
+    void setCircuitSettings(sheet::CircuitSettings settings);
     void moveRow(std::size_t from, std::size_t to);
     // Judges every row against another limits profile, or other custom values.
     // Choosing profiles one after the other is one edit, and choosing the sheet's own

@@ -25,6 +25,7 @@
 #include <QMenu>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QSet>
 #include <QTableView>
 #include <QUndoStack>
 
@@ -82,6 +83,9 @@ void SheetEditor::createActions()
     QAction* add =
         makeAction(QStringLiteral("添加当前管段(&A)"), "sheetAddAction", Qt::CTRL | Qt::Key_Return);
     connect(add, &QAction::triggered, this, &SheetEditor::addFromForm);
+    QAction* downstream = makeAction(QStringLiteral("添加为所选管段的下游管段(&W)"),
+        "sheetAddDownstreamAction", Qt::CTRL | Qt::ALT | Qt::Key_Return);
+    connect(downstream, &QAction::triggered, this, &SheetEditor::addDownstreamFromForm);
     QAction* replace = makeAction(QStringLiteral("用当前管段替换所选行(&E)"), "sheetReplaceAction",
         Qt::CTRL | Qt::SHIFT | Qt::Key_Return);
     connect(replace, &QAction::triggered, this, &SheetEditor::replaceFromForm);
@@ -93,6 +97,9 @@ void SheetEditor::createActions()
     connect(up, &QAction::triggered, this, [this] { moveSelected(-1); });
     QAction* down = makeAction(QStringLiteral("下移(&N)"), "sheetMoveDownAction", Qt::CTRL | Qt::Key_Down);
     connect(down, &QAction::triggered, this, [this] { moveSelected(+1); });
+    QAction* autosizeAction = makeAction(QStringLiteral("按限值选定各管段管径(&Z)"), "sheetAutosizeAction");
+    autosizeAction->setToolTip(QStringLiteral("按所选限值标准为每个能计算的管段选定推荐管径（可撤销）"));
+    connect(autosizeAction, &QAction::triggered, this, &SheetEditor::autosize);
     QAction* undo = undoStack()->createUndoAction(this, QStringLiteral("撤销"));
     undo->setObjectName(QStringLiteral("sheetUndoAction"));
     undo->setShortcut(Qt::CTRL | Qt::Key_Z);
@@ -107,8 +114,9 @@ void SheetEditor::createActions()
     // Delete and the moves act in the table only: elsewhere a key must never delete rows.
     for (QAction* a : {remove, up, down})
         a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    m_rowActions = {add, replace, recall, separator(), remove, up, down, separator(), undo, redo};
-    m_windowActions = {add, replace, recall, undo, redo};
+    m_rowActions = {add, downstream, replace, recall, separator(), remove, up, down, separator(),
+        autosizeAction, separator(), undo, redo};
+    m_windowActions = {add, downstream, replace, recall, undo, redo};
 
     QAction* fileNew = makeAction(QStringLiteral("新建(&N)"), "fileNewAction", QKeySequence::New);
     connect(fileNew, &QAction::triggered, this, &SheetEditor::newSheet);
@@ -164,6 +172,10 @@ void SheetEditor::setDock(SheetDock* dock)
     m_dock = dock;
     connect(dock->view()->selectionModel(), &QItemSelectionModel::selectionChanged, this,
         &SheetEditor::updateActions);
+    connect(dock->view()->selectionModel(), &QItemSelectionModel::currentChanged, this,
+        &SheetEditor::updateActions);
+    // A label typed or undone decides whether a row can have sections downstream.
+    connect(model(), &SheetModel::sheetChanged, this, &SheetEditor::updateActions);
     connect(dock, &SheetDock::rowActivated, this, &SheetEditor::recall);
     updateActions();
 }
@@ -174,6 +186,23 @@ void SheetEditor::updateActions()
     for (const char* name : {"sheetReplaceAction", "sheetRecallAction", "sheetDeleteAction",
              "sheetMoveUpAction", "sheetMoveDownAction"})
         action(name)->setEnabled(selected);
+    const auto current = m_dock ? m_dock->currentRow() : std::nullopt;
+    action("sheetAddDownstreamAction")
+        ->setEnabled(current && !qs(model()->sheet().row(*current).label).trimmed().isEmpty());
+    action("sheetAutosizeAction")->setEnabled(!model()->sheet().empty());
+}
+
+std::string SheetEditor::freeLabel() const
+{
+    const sheet::Sheet& sheet = model()->sheet();
+    QSet<QString> used;
+    used.reserve(qsizetype(sheet.size()));
+    for (const sheet::Row& row : sheet.rows())
+        used.insert(qs(row.label).trimmed());
+    std::size_t n = sheet.size() + 1;
+    while (used.contains(QString::number(n)))
+        ++n;
+    return std::to_string(n);
 }
 
 sheet::RowInputs SheetEditor::formInputs() const
@@ -197,7 +226,8 @@ void SheetEditor::addFromForm()
 {
     sheet::Row row;
     const std::size_t at = model()->sheet().size();
-    row.label = std::to_string(at + 1);
+    // Labels name the sections upstream: a new row never takes one a row has.
+    row.label = freeLabel();
     row.inputs = formInputs();
     row.material = m_newRowMaterial;
     if (!m_document->insertRows(at, {std::move(row)}, QStringLiteral("添加管段")))
@@ -207,6 +237,58 @@ void SheetEditor::addFromForm()
         m_dock->selectRow(at);
 }
 
+void SheetEditor::addDownstreamFromForm()
+{
+    if (!m_dock)
+        return;
+    const auto current = m_dock->currentRow();
+    if (!current)
+        return;
+    const sheet::Sheet& sheet = model()->sheet();
+    const QString upstream = qs(sheet.row(*current).label).trimmed();
+    if (upstream.isEmpty())
+        return;
+    // After the last row of the sections downstream of it, so that a branch stays
+    // together in the sheet's order; walked with a list, however deep the tree.
+    // A flat sheet's rows are one loop, each the next one's upstream: there the new
+    // row goes right after the selected one.
+    std::size_t at = *current;
+    const sheet::Circuit& circuit = sheet.circuit();
+    if (circuit.tree && *current < circuit.rows.size()) {
+        std::vector<std::size_t> pending{*current};
+        std::vector<bool> seen(sheet.size(), false);
+        seen[*current] = true;
+        while (!pending.empty()) {
+            const std::size_t row = pending.back();
+            pending.pop_back();
+            at = std::max(at, row);
+            for (std::size_t child : circuit.rows[row].children) {
+                if (child < seen.size() && !seen[child]) {
+                    seen[child] = true;
+                    pending.push_back(child);
+                }
+            }
+        }
+    }
+    ++at;
+    sheet::Row row;
+    row.label = freeLabel();
+    row.upstream = utf8(upstream);
+    row.inputs = formInputs();
+    row.material = m_newRowMaterial;
+    if (!m_document->insertRows(at, {std::move(row)}, QStringLiteral("添加下游管段")))
+        return;
+    emit showRequested();
+    m_dock->selectRow(at);
+}
+
+void SheetEditor::autosize()
+{
+    if (!m_document->autosize())
+        prompt::information(m_window, QStringLiteral("按限值选定各管段管径"),
+            QStringLiteral("各管段的管径均已是所选限值标准下的推荐管径（或无法计算），没有需要修改的管段。"));
+}
+
 void SheetEditor::replaceFromForm()
 {
     if (!m_dock)
@@ -214,9 +296,13 @@ void SheetEditor::replaceFromForm()
     const auto current = m_dock->currentRow();
     if (!current)
         return;
+    // The form's run only: the row keeps its label, material and place in the tree.
+    const sheet::Row& old = model()->sheet().row(*current);
     sheet::Row row;
-    row.label = model()->sheet().row(*current).label;
-    row.material = model()->sheet().row(*current).material;
+    row.label = old.label;
+    row.material = old.material;
+    row.upstream = old.upstream;
+    row.terminalDrop = old.terminalDrop;
     row.inputs = formInputs();
     m_document->replaceRow(*current, std::move(row));
 }

@@ -44,10 +44,11 @@ public:
     // The table whose selection the row actions act on.
     void setDock(SheetDock* dock);
 
-    // Actions by object name: sheetAddAction, sheetReplaceAction, sheetRecallAction,
-    // sheetDeleteAction, sheetMoveUpAction, sheetMoveDownAction, sheetUndoAction,
-    // sheetRedoAction; fileNewAction, fileOpenAction, fileSaveAction, fileSaveAsAction,
-    // exportXlsxAction, exportCsvAction, exportPdfAction, printAction.
+    // Actions by object name: sheetAddAction, sheetAddDownstreamAction,
+    // sheetReplaceAction, sheetRecallAction, sheetDeleteAction, sheetMoveUpAction,
+    // sheetMoveDownAction, sheetAutosizeAction, sheetUndoAction, sheetRedoAction; fileNewAction,
+    // fileOpenAction, fileSaveAction, fileSaveAsAction, exportXlsxAction, exportCsvAction, exportPdfAction,
+    // printAction.
     QList<QAction*> rowActions() const { return m_rowActions; } // with separators, for menus
     // Those whose keys work anywhere in the window, before the table exists too.
     QList<QAction*> windowActions() const { return m_windowActions; }
@@ -65,6 +66,12 @@ public:
     sheet::RowInputs formInputs() const;
 
     void addFromForm();
+    // 添加为所选管段的下游管段: the form's run as a new row whose 上游管段 is the current
+    // row's label, placed after the rows downstream of it. Nothing without a current
+    // row or when its label is blank.
+    void addDownstreamFromForm();
+    // 按限值选定各管段管径 (SheetDocument::autosize); a sheet with nothing to change is told so.
+    void autosize();
     void replaceFromForm();
     void recallSelected();
     // Puts a row's texts into the form's fields as typing them would, so that the
@@ -137,6 +144,8 @@ private:
     void exportDialog(ExportFormat format);
     void print();
     void fillRecentMenu();
+    // A label no row carries: the row count plus one, or the next number free.
+    std::string freeLabel() const;
     QString displayName() const;
 
     Form1* m_form;

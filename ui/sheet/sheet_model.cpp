@@ -5,13 +5,16 @@
 #include "design/limits.h"
 #include "design/pipe_series.h"
 #include "sheet/csv.h"
+#include "ui/circuit/circuit_display.h"
 #include "ui/sheet/row_display.h"
 
 #include <QBrush>
 #include <QColor>
 
 #include <algorithm>
+#include <array>
 #include <limits>
+#include <string_view>
 
 namespace {
 
@@ -79,6 +82,54 @@ const std::string& inputText(const sheet::RowInputs& in, int column)
     }
 }
 
+// The headings, in the order of the columns; units in brackets as the CSV has them.
+constexpr std::array<std::string_view, SheetModel::ColumnCount> kHeadings = {
+    "编号",
+    "上游管段",
+    "供水温度(℃)",
+    "回水温度(℃)",
+    "负荷(kW)",
+    "流量(kg/h)",
+    "管径(m)",
+    "公称直径",
+    "介质密度(kg/m3)",
+    "管道粗糙度(m)",
+    "管长(m)",
+    "局部阻力系数",
+    "单双程",
+    "末端压差(kPa)",
+    "流速(m/s)",
+    "比摩阻(Pa/m)",
+    "压力损失(kPa)",
+    "状态",
+    "不平衡率(%)",
+    "需消耗压差(kPa)",
+    "所需Kv",
+    "管材",
+};
+
+constexpr bool csvHas(std::string_view heading)
+{
+    for (std::string_view column : sheet::kCsvColumns) {
+        if (column == heading)
+            return true;
+    }
+    return false;
+}
+
+// The columns the CSV has too are headed as it heads them.
+static_assert([] {
+    for (int c = 0; c < SheetModel::ColumnCount; ++c) {
+        // The branch's figures are the circuit's, not the row's: the file has none.
+        const bool branch = c == SheetModel::Imbalance || c == SheetModel::TakeUp || c == SheetModel::Kv;
+        if (!branch && !csvHas(kHeadings[std::size_t(c)]))
+            return false;
+    }
+    return true;
+}());
+
+constexpr double kNone = std::numeric_limits<double>::lowest();
+
 QString materialName(const std::string& id)
 {
     if (const design::PipeSeries* series = design::builtinSeriesOrDefault(id))
@@ -119,6 +170,14 @@ QVariant SheetModel::data(const QModelIndex& index, int role) const
         switch (column) {
         case Label:
             return qs(row.label);
+        case Upstream:
+            return qs(row.upstream);
+        case TerminalDrop:
+            return qs(row.terminalDrop);
+        case Imbalance:
+        case TakeUp:
+        case Kv:
+            return branchText(index.row(), column, role);
         case NominalSize:
             return qs(outcome.nominalSize);
         case Velocity:
@@ -136,8 +195,13 @@ QVariant SheetModel::data(const QModelIndex& index, int role) const
             // run was calculated with (the file keeps the text as typed).
             if (outcome.flowDerived && role == Qt::DisplayRole)
                 return row_display::flow(row);
-            if (outcome.flowDerived && role == Qt::ToolTipRole)
+            if (outcome.flowDerived && role == Qt::ToolTipRole) {
+                const auto& circuitRow = m_sheet.circuit().rows;
+                if (std::size_t(index.row()) < circuitRow.size() &&
+                    circuitRow[std::size_t(index.row())].summedFlow)
+                    return QStringLiteral("下游各管段流量之和：%1 kg/h").arg(qs(outcome.flow));
                 return QStringLiteral("由热负荷计算的流量：%1 kg/h").arg(qs(outcome.flow));
+            }
             return qs(row.inputs.flow);
         default:
             return qs(inputText(row.inputs, column));
@@ -147,6 +211,21 @@ QVariant SheetModel::data(const QModelIndex& index, int role) const
         switch (column) {
         case Label:
             return naturalKey(row.label);
+        case Upstream:
+            return naturalKey(row.upstream);
+        case Imbalance:
+        case TakeUp:
+        case Kv: {
+            const sheet::Branch* branch =
+                circuit_display::branchOf(m_sheet.circuit(), std::size_t(index.row()));
+            if (!branch)
+                return kNone;
+            if (column == Imbalance)
+                return branch->imbalance;
+            if (column == TakeUp)
+                return branch->balanced ? kNone : branch->takeUpKpa;
+            return branch->kv.value_or(kNone);
+        }
         case NominalSize:
         case RunCount:
             return qs(column == NominalSize ? outcome.nominalSize : row.inputs.runCount);
@@ -166,7 +245,8 @@ QVariant SheetModel::data(const QModelIndex& index, int role) const
             return sortNumber(inputText(row.inputs, column));
         }
     }
-    if (role == Qt::TextAlignmentRole && column != Label && column != Status && column != Material)
+    if (role == Qt::TextAlignmentRole && column != Label && column != Upstream && column != Status &&
+        column != Material)
         return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
     if (role == Qt::ForegroundRole && column == Status) {
         const row_display::StatusKind kind =
@@ -176,7 +256,35 @@ QVariant SheetModel::data(const QModelIndex& index, int role) const
     }
     if (role == Qt::ForegroundRole && column == Flow && outcome.flowDerived)
         return QBrush(QColor(0x55, 0x55, 0x55));
+    if (role == Qt::ForegroundRole && (column == Imbalance || column == TakeUp || column == Kv)) {
+        const sheet::Branch* branch = circuit_display::branchOf(m_sheet.circuit(), std::size_t(index.row()));
+        if (branch && !branch->balanced)
+            return QBrush(row_display::statusColour(row_display::StatusKind::Violation));
+    }
     return {};
+}
+
+QVariant SheetModel::branchText(int row, int column, int role) const
+{
+    const sheet::Circuit& circuit = m_sheet.circuit();
+    const sheet::Branch* branch = circuit_display::branchOf(circuit, std::size_t(row));
+    if (!branch)
+        return QString();
+    if (role == Qt::ToolTipRole) {
+        const QString status = circuit_display::branchStatus(circuit, *branch);
+        if (!circuit.maxImbalance)
+            return QStringLiteral("分支%1：限值标准未给出不平衡率限值").arg(status);
+        return QStringLiteral("分支%1（不平衡率限值 %2 %）")
+            .arg(status, circuit_display::percent(*circuit.maxImbalance));
+    }
+    switch (column) {
+    case Imbalance:
+        return circuit_display::percent(branch->imbalance);
+    case TakeUp:
+        return branch->balanced ? QString() : circuit_display::kpa(branch->takeUpKpa);
+    default:
+        return circuit_display::kv(branch->kv);
+    }
 }
 
 QVariant SheetModel::headerData(int section, Qt::Orientation orientation, int role) const
@@ -187,7 +295,7 @@ QVariant SheetModel::headerData(int section, Qt::Orientation orientation, int ro
         return {};
     }
     if ((role == Qt::DisplayRole || role == Qt::ToolTipRole) && section >= 0 && section < ColumnCount) {
-        const std::string_view heading = sheet::kCsvColumns[std::size_t(section)];
+        const std::string_view heading = kHeadings[std::size_t(section)];
         QString text = QString::fromUtf8(heading.data(), qsizetype(heading.size()));
         // The unit on a line of its own keeps the columns narrow.
         if (role == Qt::DisplayRole)
@@ -200,7 +308,9 @@ QVariant SheetModel::headerData(int section, Qt::Orientation orientation, int ro
 Qt::ItemFlags SheetModel::flags(const QModelIndex& index) const
 {
     Qt::ItemFlags f = QAbstractTableModel::flags(index);
-    if (index.isValid() && (index.column() == Label || index.column() == Material))
+    if (index.isValid() &&
+        (index.column() == Label || index.column() == Upstream || index.column() == TerminalDrop ||
+            index.column() == Material))
         f |= Qt::ItemIsEditable;
     return f;
 }
@@ -219,6 +329,18 @@ bool SheetModel::setData(const QModelIndex& index, const QVariant& value, int ro
         emit labelEditRequested(row, text);
         return m_sheet.row(row).label == text;
     }
+    if (index.column() == Upstream) {
+        if (m_sheet.row(row).upstream == text)
+            return false;
+        emit upstreamEditRequested(row, text);
+        return m_sheet.row(row).upstream == text;
+    }
+    if (index.column() == TerminalDrop) {
+        if (m_sheet.row(row).terminalDrop == text)
+            return false;
+        emit terminalDropEditRequested(row, text);
+        return m_sheet.row(row).terminalDrop == text;
+    }
     if (index.column() == Material) {
         // Only a series this version knows is chosen; "" and steel-form are the same.
         const design::PipeSeries* chosen = design::builtinSeriesOrDefault(text);
@@ -236,21 +358,101 @@ void SheetModel::replaceSheet(sheet::Sheet sheet)
         sheet.profileId() != m_sheet.profileId() || sheet.customLimits() != m_sheet.customLimits();
     beginResetModel();
     m_sheet = std::move(sheet);
+    m_shown.resize(m_sheet.size());
+    for (std::size_t i = 0; i < m_sheet.size(); ++i)
+        m_shown[i] = shownNow(i);
     endResetModel();
     emit sheetChanged();
     if (otherProfile)
         emit profileChanged();
 }
 
+bool SheetModel::stillShows(const Shown& shown, std::size_t index) const
+{
+    const sheet::Row& row = m_sheet.row(index);
+    const sheet::RowOutcome& out = row.outcome;
+    if (shown.flowDerived != out.flowDerived || shown.flow != out.flow || shown.line != out.shown.line ||
+        shown.status != out.statusZh || shown.nominalSize != out.nominalSize)
+        return false;
+    const sheet::Branch* branch = circuit_display::branchOf(m_sheet.circuit(), index);
+    if (!branch)
+        return !shown.branch;
+    return shown.branch && shown.balanced == branch->balanced && shown.imbalance == branch->imbalance &&
+        shown.takeUp == branch->takeUpKpa && shown.kv == branch->kv.value_or(-1);
+}
+
+SheetModel::Shown SheetModel::shownNow(std::size_t index) const
+{
+    const sheet::RowOutcome& out = m_sheet.row(index).outcome;
+    Shown shown{out.flow, out.shown.line, out.statusZh, out.nominalSize, out.flowDerived};
+    if (const sheet::Branch* branch = circuit_display::branchOf(m_sheet.circuit(), index)) {
+        shown.branch = true;
+        shown.balanced = branch->balanced;
+        shown.imbalance = branch->imbalance;
+        shown.takeUp = branch->takeUpKpa;
+        shown.kv = branch->kv.value_or(-1);
+    }
+    return shown;
+}
+
+void SheetModel::reportChangedRows()
+{
+    const std::size_t n = m_sheet.size();
+    m_shown.resize(n);
+    // Neighbouring changed rows go as one range.
+    std::size_t first = n;
+    for (std::size_t i = 0; i < n; ++i) {
+        const bool changed = !stillShows(m_shown[i], i);
+        if (changed)
+            m_shown[i] = shownNow(i);
+        if (changed && first == n) {
+            first = i;
+        } else if (!changed && first != n) {
+            emit dataChanged(index(int(first), 0), index(int(i) - 1, ColumnCount - 1));
+            first = n;
+        }
+    }
+    if (first != n)
+        emit dataChanged(index(int(first), 0), index(int(n) - 1, ColumnCount - 1));
+}
+
+void SheetModel::changed()
+{
+    if (m_batch > 0) {
+        m_changedInBatch = true;
+        return;
+    }
+    reportChangedRows();
+    emit sheetChanged();
+}
+
+SheetModel::Batch::Batch(SheetModel* model)
+    : m_model(model)
+{
+    ++m_model->m_batch;
+}
+
+SheetModel::Batch::~Batch()
+{
+    if (--m_model->m_batch == 0 && m_model->m_changedInBatch) {
+        m_model->m_changedInBatch = false;
+        m_model->changed();
+    }
+}
+
 void SheetModel::insertSheetRows(std::size_t index, std::vector<sheet::Row> rows)
 {
     if (rows.empty())
         return;
-    beginInsertRows({}, int(index), int(index + rows.size() - 1));
-    for (std::size_t i = 0; i < rows.size(); ++i)
+    const std::size_t count = rows.size();
+    beginInsertRows({}, int(index), int(index + count - 1));
+    for (std::size_t i = 0; i < count; ++i)
         m_sheet.insertRow(index + i, std::move(rows[i]));
+    // Taken with the others' when the edit is reported: reading a figure now would
+    // settle the circuit once for every range of a batch.
+    m_shown.insert(m_shown.begin() + std::ptrdiff_t(index), count, Shown{});
     endInsertRows();
-    emit sheetChanged();
+    changed();
 }
 
 std::vector<sheet::Row> SheetModel::removeSheetRows(std::size_t first, std::size_t count)
@@ -259,8 +461,9 @@ std::vector<sheet::Row> SheetModel::removeSheetRows(std::size_t first, std::size
         return {};
     beginRemoveRows({}, int(first), int(first + count - 1));
     auto removed = m_sheet.removeRows(first, count);
+    m_shown.erase(m_shown.begin() + std::ptrdiff_t(first), m_shown.begin() + std::ptrdiff_t(first + count));
     endRemoveRows();
-    emit sheetChanged();
+    changed();
     return removed;
 }
 
@@ -269,7 +472,7 @@ sheet::Row SheetModel::replaceSheetRow(std::size_t index, sheet::Row row)
     sheet::Row old = m_sheet.row(index);
     m_sheet.replaceRow(index, std::move(row));
     emit dataChanged(this->index(int(index), 0), this->index(int(index), ColumnCount - 1));
-    emit sheetChanged();
+    changed();
     return old;
 }
 
@@ -278,7 +481,7 @@ std::string SheetModel::setSheetLabel(std::size_t index, std::string label)
     std::string old = m_sheet.row(index).label;
     m_sheet.setLabel(index, std::move(label));
     emit dataChanged(this->index(int(index), Label), this->index(int(index), Label));
-    emit sheetChanged();
+    changed();
     return old;
 }
 
@@ -287,7 +490,57 @@ std::string SheetModel::setSheetMaterial(std::size_t index, std::string material
     std::string old = m_sheet.row(index).material;
     m_sheet.setMaterial(index, std::move(material));
     emit dataChanged(this->index(int(index), 0), this->index(int(index), ColumnCount - 1));
-    emit sheetChanged();
+    changed();
+    return old;
+}
+
+std::string SheetModel::setSheetUpstream(std::size_t index, std::string upstream)
+{
+    std::string old = m_sheet.row(index).upstream;
+    m_sheet.setUpstream(index, std::move(upstream));
+    emit dataChanged(this->index(int(index), Upstream), this->index(int(index), Upstream));
+    changed();
+    return old;
+}
+
+std::string SheetModel::setSheetTerminalDrop(std::size_t index, std::string terminalDrop)
+{
+    std::string old = m_sheet.row(index).terminalDrop;
+    m_sheet.setTerminalDrop(index, std::move(terminalDrop));
+    emit dataChanged(this->index(int(index), TerminalDrop), this->index(int(index), TerminalDrop));
+    changed();
+    return old;
+}
+
+std::vector<std::pair<std::size_t, std::string>> SheetModel::setSheetDiameters(
+    std::vector<std::pair<std::size_t, std::string>> diameters)
+{
+    std::vector<std::pair<std::size_t, std::string>> old;
+    if (diameters.empty())
+        return old;
+    old.reserve(diameters.size());
+    std::size_t low = m_sheet.size(), high = 0;
+    for (const auto& [row, diameter] : diameters) {
+        old.emplace_back(row, m_sheet.row(row).inputs.diameter);
+        low = std::min(low, row);
+        high = std::max(high, row);
+    }
+    // The sheet evaluates its circuit once, on the first read after all of them.
+    for (auto& [row, diameter] : diameters) {
+        sheet::RowInputs inputs = m_sheet.row(row).inputs;
+        inputs.diameter = std::move(diameter);
+        m_sheet.setInputs(row, std::move(inputs));
+    }
+    emit dataChanged(index(int(low), Diameter), index(int(high), Diameter));
+    changed();
+    return old;
+}
+
+sheet::CircuitSettings SheetModel::setSheetCircuitSettings(sheet::CircuitSettings settings)
+{
+    sheet::CircuitSettings old = m_sheet.circuitSettings();
+    m_sheet.setCircuitSettings(settings);
+    changed();
     return old;
 }
 
@@ -298,8 +551,11 @@ void SheetModel::moveSheetRow(std::size_t from, std::size_t to)
     // Qt names the place before which the row lands, in the old numbering.
     beginMoveRows({}, int(from), int(from), {}, int(to > from ? to + 1 : to));
     m_sheet.moveRow(from, to);
+    Shown moved = std::move(m_shown[from]);
+    m_shown.erase(m_shown.begin() + std::ptrdiff_t(from));
+    m_shown.insert(m_shown.begin() + std::ptrdiff_t(to), std::move(moved));
     endMoveRows();
-    emit sheetChanged();
+    changed();
 }
 
 void SheetModel::setSheetProfile(const SheetProfile& profile)
@@ -308,9 +564,7 @@ void SheetModel::setSheetProfile(const SheetProfile& profile)
         return;
     m_sheet.setCustomLimits(profile.custom);
     m_sheet.setProfileId(profile.id);
-    if (!m_sheet.empty())
-        emit dataChanged(index(0, Status), index(rowCount() - 1, Status));
-    emit sheetChanged();
+    changed();
     emit profileChanged();
 }
 

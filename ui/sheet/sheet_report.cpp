@@ -5,6 +5,9 @@
 #include "design/pipe_sizes.h"
 #include "sheet/csv.h"
 #include "sheet/file_io.h"
+#include "ui/circuit/circuit_display.h"
+#include "ui/circuit/circuit_drawing.h"
+#include "ui/circuit/circuit_layout.h"
 #include "ui/sheet/row_display.h"
 #include "ui/sheet/sheet_model.h"
 
@@ -19,6 +22,8 @@
 #include <algorithm>
 #include <array>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string_view>
 
@@ -83,32 +88,61 @@ sheet_report::Block paragraph(const sheet_report::Pages& pages, const QString& t
             }};
 }
 
-// The cells of one row of the table of runs, in the order of the sheet's columns.
-std::array<QString, sheet::kCsvColumns.size()> rowCells(const sheet::Row& row)
+// One column of the table of runs: its heading (the sheet's CSV heading, unit in
+// brackets), how a row fills it, and how its text sits.
+struct RunColumn {
+    std::string_view heading;
+    std::function<QString(const sheet::Row&)> cell;
+    bool wraps = false;   // the label, the status and the material wrap within the cell
+    bool centred = false; // the nominal size and 单/双
+    bool status = false;  // takes the width the others leave
+};
+
+// The columns in the order the sheet's table has them; 上游管段 and 末端压差 only where
+// the sheet uses them (a tree, or a terminal drop typed).
+std::vector<RunColumn> runColumns(const sheet::Sheet& sheet)
 {
-    const auto& in = row.inputs;
-    return {qs(row.label), qs(in.supplyTemperature), qs(in.returnTemperature), qs(in.load),
-        row_display::flow(row), qs(in.diameter), qs(row.outcome.nominalSize), qs(in.density),
-        qs(in.roughness), qs(in.length), qs(in.coefficient), qs(in.runCount), row_display::velocity(row),
-        row_display::specificLoss(row), row_display::runLoss(row), row_display::status(row).text,
-        materialName(row.material)};
+    bool circuit = sheet.circuit().tree;
+    for (const sheet::Row& row : sheet.rows())
+        circuit = circuit || !QString::fromStdString(row.terminalDrop).trimmed().isEmpty();
+    std::vector<RunColumn> columns;
+    const auto add = [&](std::string_view heading, std::function<QString(const sheet::Row&)> cell) {
+        columns.push_back({heading, std::move(cell)});
+        return &columns.back();
+    };
+    add("编号", [](const sheet::Row& r) { return qs(r.label); })->wraps = true;
+    if (circuit)
+        add("上游管段", [](const sheet::Row& r) { return qs(r.upstream); })->wraps = true;
+    add("供水温度(℃)", [](const sheet::Row& r) { return qs(r.inputs.supplyTemperature); });
+    add("回水温度(℃)", [](const sheet::Row& r) { return qs(r.inputs.returnTemperature); });
+    add("负荷(kW)", [](const sheet::Row& r) { return qs(r.inputs.load); });
+    add("流量(kg/h)", [](const sheet::Row& r) { return row_display::flow(r); });
+    add("管径(m)", [](const sheet::Row& r) { return qs(r.inputs.diameter); });
+    add("公称直径", [](const sheet::Row& r) { return qs(r.outcome.nominalSize); })->centred = true;
+    add("介质密度(kg/m3)", [](const sheet::Row& r) { return qs(r.inputs.density); });
+    add("管道粗糙度(m)", [](const sheet::Row& r) { return qs(r.inputs.roughness); });
+    add("管长(m)", [](const sheet::Row& r) { return qs(r.inputs.length); });
+    add("局部阻力系数", [](const sheet::Row& r) { return qs(r.inputs.coefficient); });
+    add("单双程", [](const sheet::Row& r) { return qs(r.inputs.runCount); })->centred = true;
+    if (circuit)
+        add("末端压差(kPa)", [](const sheet::Row& r) { return qs(r.terminalDrop); });
+    add("流速(m/s)", [](const sheet::Row& r) { return row_display::velocity(r); });
+    add("比摩阻(Pa/m)", [](const sheet::Row& r) { return row_display::specificLoss(r); });
+    add("压力损失(kPa)", [](const sheet::Row& r) { return row_display::runLoss(r); });
+    RunColumn* status = add("状态", [](const sheet::Row& r) { return row_display::status(r).text; });
+    status->wraps = true;
+    status->status = true;
+    add("管材", [](const sheet::Row& r) { return materialName(r.material); })->wraps = true;
+    return columns;
 }
 
-constexpr std::size_t kStatusColumn = 15;
-constexpr std::size_t kMaterialColumn = 16;
-static_assert(sheet::kCsvColumns[kStatusColumn] == "状态" && sheet::kCsvColumns[kMaterialColumn] == "管材");
-
-// The columns whose texts wrap within the cell: the label, the status and the material.
-constexpr bool wraps(std::size_t column)
+// Only the wrapping columns break their texts: a figure never breaks at its point
+// however its width rounds.
+int cellAlignment(const RunColumn& column)
 {
-    return column == 0 || column == kStatusColumn || column == kMaterialColumn;
-}
-
-int cellAlignment(std::size_t column)
-{
-    if (wraps(column))
-        return Qt::AlignLeft | Qt::AlignVCenter;
-    if (column == 6 || column == 11) // 公称直径, 单双程
+    if (column.wraps)
+        return kFlags | Qt::AlignLeft | Qt::AlignVCenter;
+    if (column.centred)
         return Qt::AlignHCenter | Qt::AlignVCenter;
     return Qt::AlignRight | Qt::AlignVCenter;
 }
@@ -121,6 +155,81 @@ std::pair<QString, QString> headingLines(std::string_view heading)
     if (open < 0)
         return {text, QString()};
     return {text.left(open), text.mid(open)};
+}
+
+// A plain table after the table of runs: its headings, its rows, which columns wrap;
+// each column as wide as its widest entry, the wrapping ones sharing the rest. The
+// heading is repeated on every page and no row is split.
+void table(sheet_report::Pages& pages, const QStringList& headings, const std::vector<QStringList>& rows,
+    const std::vector<bool>& wrapping)
+{
+    const QFont font = pages.font(kTextPoints);
+    QFont bold = font;
+    bold.setBold(true);
+    const QFontMetricsF metrics(font, pages.device());
+    const QFontMetricsF boldMetrics(bold, pages.device());
+    const qreal pad = pages.mm(0.8);
+    const std::size_t n = std::size_t(headings.size());
+    std::vector<qreal> widths(n, 0);
+    qreal fixed = 0;
+    int wrapCount = 0;
+    for (std::size_t c = 0; c < n; ++c) {
+        const auto [name, unit] = headingLines(headings[qsizetype(c)].toStdString());
+        qreal w = std::max(boldMetrics.horizontalAdvance(name), boldMetrics.horizontalAdvance(unit));
+        if (!wrapping[c]) {
+            for (const QStringList& row : rows)
+                w = std::max(w, metrics.horizontalAdvance(row[qsizetype(c)]));
+            widths[c] = w + 2 * pad;
+            fixed += widths[c];
+        } else {
+            widths[c] = w + 2 * pad;
+            ++wrapCount;
+        }
+    }
+    const qreal rest = std::max<qreal>(0, pages.width() - fixed);
+    for (std::size_t c = 0; c < n; ++c) {
+        if (wrapping[c])
+            widths[c] = std::max(widths[c], rest / wrapCount);
+    }
+    std::vector<qreal> x(n + 1, 0);
+    for (std::size_t c = 0; c < n; ++c)
+        x[c + 1] = x[c] + widths[c];
+    // Only the wrapping columns break their texts: a short Chinese word in another
+    // column (最不利, 需调节) stays whole however its width rounds.
+    const auto align = [wrapping](std::size_t c) {
+        return wrapping[c] ? kFlags | Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignRight | Qt::AlignVCenter;
+    };
+    const qreal headingHeight = boldMetrics.height() * 2 + 2 * pad;
+    pages.setHeading(sheet_report::Block{
+        headingHeight, [x, headings, bold, pad](QPainter& p, const QRectF& r) {
+            p.setFont(bold);
+            for (std::size_t c = 0; c + 1 < x.size(); ++c) {
+                const QRectF cell(r.left() + x[c], r.top(), x[c + 1] - x[c], r.height());
+                p.drawRect(cell);
+                const auto [name, unit] = headingLines(headings[qsizetype(c)].toStdString());
+                p.drawText(cell.adjusted(pad, pad, -pad, -pad), Qt::AlignCenter,
+                    unit.isEmpty() ? name : name + QLatin1Char('\n') + unit);
+            }
+        }});
+    for (const QStringList& row : rows) {
+        qreal height = metrics.height();
+        for (std::size_t c = 0; c < n; ++c) {
+            if (wrapping[c]) {
+                const QRectF bounds =
+                    metrics.boundingRect(QRectF(0, 0, widths[c] - 2 * pad, 1e6), align(c), row[qsizetype(c)]);
+                height = std::max(height, bounds.height());
+            }
+        }
+        pages.add({height + 2 * pad, [x, row, font, pad, align](QPainter& p, const QRectF& r) {
+                       p.setFont(font);
+                       for (std::size_t c = 0; c + 1 < x.size(); ++c) {
+                           const QRectF cell(r.left() + x[c], r.top(), x[c + 1] - x[c], r.height());
+                           p.drawRect(cell);
+                           p.drawText(cell.adjusted(pad, pad, -pad, -pad), align(c), row[qsizetype(c)]);
+                       }
+                   }});
+    }
+    pages.setHeading(std::nullopt);
 }
 
 } // namespace
@@ -224,47 +333,62 @@ void titleBlock(Pages& pages, const Context& context)
 
 void runsTable(Pages& pages, const Context& context)
 {
-    constexpr std::size_t kColumns = sheet::kCsvColumns.size();
+    const std::vector<RunColumn> columns = runColumns(context.sheet);
+    const std::size_t kColumns = columns.size();
+    std::size_t statusColumn = 0, materialColumn = 0;
+    for (std::size_t c = 0; c < kColumns; ++c) {
+        if (columns[c].status)
+            statusColumn = c;
+        if (columns[c].heading == "管材")
+            materialColumn = c;
+    }
     QFont font = pages.font(kTextPoints);
     const qreal pad = pages.mm(0.8);
-    std::vector<std::array<QString, kColumns>> cells;
+    std::vector<std::vector<QString>> cells;
     cells.reserve(context.sheet.size());
-    for (const sheet::Row& row : context.sheet.rows())
-        cells.push_back(rowCells(row));
+    for (const sheet::Row& row : context.sheet.rows()) {
+        std::vector<QString> line;
+        line.reserve(kColumns);
+        for (const RunColumn& column : columns)
+            line.push_back(column.cell(row));
+        cells.push_back(std::move(line));
+    }
 
     // Each column as wide as its widest heading line or entry, the status column
     // taking the rest; a sheet whose columns do not fit is set in a smaller type.
-    std::array<qreal, kColumns> widths{};
+    std::vector<qreal> widths(kColumns, 0);
     for (qreal points = kTextPoints; points >= 5; points -= 0.5) {
         font.setPointSizeF(points);
         const QFontMetricsF metrics(font, pages.device());
         for (std::size_t c = 0; c < kColumns; ++c) {
-            const auto [name, unit] = headingLines(sheet::kCsvColumns[c]);
+            const auto [name, unit] = headingLines(columns[c].heading);
             qreal w = std::max(metrics.horizontalAdvance(name), metrics.horizontalAdvance(unit));
-            if (!wraps(c)) {
+            if (!columns[c].wraps) {
                 for (const auto& row : cells)
                     w = std::max(w, metrics.horizontalAdvance(row[c]));
             }
             widths[c] = w + 2 * pad;
         }
-        // The label as wide as the longest, within a sixth of the page, and the material
-        // within a tenth; a longer one wraps.
+        // The label and the section upstream as wide as the longest, within a sixth of
+        // the page, and the material within a tenth; a longer one wraps.
         const auto fitted = [&](std::size_t c, const QString& least, qreal most) {
             qreal w = metrics.horizontalAdvance(least);
             for (const auto& row : cells)
                 w = std::max(w, metrics.horizontalAdvance(row[c]));
             widths[c] = std::max(widths[c], std::min(w + 2 * pad, most));
         };
-        fitted(0, QStringLiteral("0000 支管甲"), pages.width() / 6);
-        fitted(kMaterialColumn, QStringLiteral("PP-R 管 S3.2"), pages.width() / 10);
+        for (std::size_t c = 0; c < kColumns; ++c) {
+            if (columns[c].heading == "编号" || columns[c].heading == "上游管段")
+                fitted(c, QStringLiteral("0000 支管甲"), pages.width() / (kColumns > 17 ? 9 : 6));
+        }
+        fitted(materialColumn, QStringLiteral("PP-R 管 S3.2"), pages.width() / 10);
         qreal used = 0;
         for (std::size_t c = 0; c < kColumns; ++c) {
-            if (c != kStatusColumn)
+            if (c != statusColumn)
                 used += widths[c];
         }
-        widths[kStatusColumn] = pages.width() - used;
-        if (widths[kStatusColumn] >=
-            metrics.horizontalAdvance(QStringLiteral("比摩阻偏小（建议）；管长为 0")))
+        widths[statusColumn] = pages.width() - used;
+        if (widths[statusColumn] >= metrics.horizontalAdvance(QStringLiteral("比摩阻偏小（建议）；管长为 0")))
             break;
     }
     {
@@ -274,20 +398,26 @@ void runsTable(Pages& pages, const Context& context)
         qreal statusNeed = metrics.horizontalAdvance(QStringLiteral("比摩阻偏小（建议）；管长为 0"));
         qreal materialNeed = 0;
         for (const auto& row : cells) {
-            statusNeed = std::max(statusNeed, metrics.horizontalAdvance(row[kStatusColumn]));
-            materialNeed = std::max(materialNeed, metrics.horizontalAdvance(row[kMaterialColumn]));
+            statusNeed = std::max(statusNeed, metrics.horizontalAdvance(row[statusColumn]));
+            materialNeed = std::max(materialNeed, metrics.horizontalAdvance(row[materialColumn]));
         }
-        const qreal spare = widths[kStatusColumn] - (statusNeed + 2 * pad);
-        const qreal wanted = materialNeed + 2 * pad - widths[kMaterialColumn];
+        const qreal spare = widths[statusColumn] - (statusNeed + 2 * pad);
+        const qreal wanted = materialNeed + 2 * pad - widths[materialColumn];
         if (spare > 0 && wanted > 0) {
             const qreal moved = std::min(spare, wanted);
-            widths[kStatusColumn] -= moved;
-            widths[kMaterialColumn] += moved;
+            widths[statusColumn] -= moved;
+            widths[materialColumn] += moved;
         }
     }
-    std::array<qreal, kColumns + 1> x{};
+    std::vector<qreal> x(kColumns + 1, 0);
     for (std::size_t c = 0; c < kColumns; ++c)
         x[c + 1] = x[c] + widths[c];
+    std::vector<int> alignments;
+    std::vector<std::string_view> headings;
+    for (const RunColumn& column : columns) {
+        alignments.push_back(cellAlignment(column));
+        headings.push_back(column.heading);
+    }
 
     const QFontMetricsF metrics(font, pages.device());
     const QFont bold = [&] {
@@ -296,33 +426,36 @@ void runsTable(Pages& pages, const Context& context)
         return f;
     }();
     const qreal headingHeight = QFontMetricsF(bold, pages.device()).height() * 2 + 2 * pad;
-    Block heading{headingHeight, [x, bold, pad](QPainter& p, const QRectF& r) {
+    Block heading{headingHeight, [x, bold, pad, headings](QPainter& p, const QRectF& r) {
                       p.setFont(bold);
-                      for (std::size_t c = 0; c < kColumns; ++c) {
+                      for (std::size_t c = 0; c < headings.size(); ++c) {
                           const QRectF cell(r.left() + x[c], r.top(), x[c + 1] - x[c], r.height());
                           p.drawRect(cell);
-                          const auto [name, unit] = headingLines(sheet::kCsvColumns[c]);
+                          const auto [name, unit] = headingLines(headings[c]);
                           // Name and unit on lines of their own: no heading breaks inside a word.
                           p.drawText(cell.adjusted(pad, pad, -pad, -pad), Qt::AlignCenter,
                               unit.isEmpty() ? name : name + QLatin1Char('\n') + unit);
                       }
                   }};
     pages.setHeading(std::move(heading));
-    for (const auto& row : cells) {
+    for (auto& row : cells) {
         qreal height = metrics.height();
-        for (std::size_t c : {std::size_t(0), kStatusColumn, kMaterialColumn}) {
-            const QRectF bounds = metrics.boundingRect(
-                QRectF(0, 0, widths[c] - 2 * pad, 1e6), kFlags | cellAlignment(c), row[c]);
+        for (std::size_t c = 0; c < kColumns; ++c) {
+            if (!columns[c].wraps)
+                continue;
+            const QRectF bounds =
+                metrics.boundingRect(QRectF(0, 0, widths[c] - 2 * pad, 1e6), alignments[c], row[c]);
             height = std::max(height, bounds.height());
         }
-        pages.add({height + 2 * pad, [x, row, font, pad](QPainter& p, const QRectF& r) {
-                       p.setFont(font);
-                       for (std::size_t c = 0; c < kColumns; ++c) {
-                           const QRectF cell(r.left() + x[c], r.top(), x[c + 1] - x[c], r.height());
-                           p.drawRect(cell);
-                           p.drawText(cell.adjusted(pad, pad, -pad, -pad), kFlags | cellAlignment(c), row[c]);
-                       }
-                   }});
+        pages.add({height + 2 * pad,
+            [x, row = std::move(row), font, pad, alignments](QPainter& p, const QRectF& r) {
+                p.setFont(font);
+                for (std::size_t c = 0; c < row.size(); ++c) {
+                    const QRectF cell(r.left() + x[c], r.top(), x[c + 1] - x[c], r.height());
+                    p.drawRect(cell);
+                    p.drawText(cell.adjusted(pad, pad, -pad, -pad), alignments[c], row[c]);
+                }
+            }});
     }
     pages.setHeading(std::nullopt);
     pages.addSpace(pages.mm(3));
@@ -330,13 +463,125 @@ void runsTable(Pages& pages, const Context& context)
 
 void totals(Pages& pages, const Context& context)
 {
-    const sheet::Totals t = context.sheet.totals();
-    QString text = QStringLiteral("合计：%1 个管段，总管长 %2 m，总压力损失 %3 kPa（%4 mH₂O）")
-                       .arg(context.sheet.size())
-                       .arg(number(t.lengthM, 2), number(t.pressureLossKpa, 2), number(t.waterColumnM, 3));
-    if (t.failedRows > 0)
-        text += QStringLiteral("；另有 %1 个管段未能计算，未计入压力损失").arg(t.failedRows);
+    const sheet::Circuit& circuit = context.sheet.circuit();
+    QString text;
+    if (!circuit.tree) {
+        const sheet::Totals t = context.sheet.totals();
+        text = QStringLiteral("合计：%1 个管段，总管长 %2 m，总压力损失 %3 kPa（%4 mH₂O）")
+                   .arg(context.sheet.size())
+                   .arg(number(t.lengthM, 2), number(t.pressureLossKpa, 2), number(t.waterColumnM, 3));
+        if (t.failedRows > 0)
+            text += QStringLiteral("；另有 %1 个管段未能计算，未计入压力损失").arg(t.failedRows);
+    } else {
+        // A tree's runs are not one loop: its figure is the most unfavourable loop's.
+        text = QStringLiteral("合计：%1 个管段，总管长 %2 m；最不利环路压力损失 %3 kPa（%4 mH₂O），"
+                              "水泵扬程 %5 kPa（%6 mH₂O）")
+                   .arg(context.sheet.size())
+                   .arg(number(circuit.totalLengthM, 2), circuit_display::kpa(circuit.criticalLossKpa),
+                       number(sheet::waterColumnMetres(circuit.criticalLossKpa), 3),
+                       circuit_display::kpa(circuit.pumpHeadKpa), number(circuit.pumpHeadWaterColumnM, 3));
+        if (circuit.leftOut > 0)
+            text += QStringLiteral("；另有 %1 个管段未计入环路（原因见各行状态）").arg(circuit.leftOut);
+    }
     pages.add(paragraph(pages, text + QStringLiteral("。"), 8.5, true));
+    pages.addSpace(pages.mm(4));
+}
+
+void circuitSection(Pages& pages, const Context& context)
+{
+    const sheet::Sheet& sheet = context.sheet;
+    const sheet::Circuit& circuit = sheet.circuit();
+    const sheet_report::Block heading = paragraph(pages, QStringLiteral("环路计算"), 11, true);
+    if (!circuit.tree) {
+        pages.add(heading);
+        // No row names a section upstream: the rows are the sections of one loop.
+        const std::size_t sections = circuit.loops.empty() ? 0 : circuit.loops.front().sections;
+        const double loss = circuit.loops.empty() ? 0 : circuit.loops.front().lossKpa;
+        pages.add(paragraph(pages,
+            QStringLiteral("本计算表未填写上游管段，表中能计算的 %1 个管段按表中顺序串联为一个环路，"
+                           "其压力损失（含末端压差）为 %2 kPa。")
+                .arg(sections)
+                .arg(circuit_display::kpa(loss))));
+        pages.add(paragraph(pages, circuit_display::pumpHeadWorking(sheet) + QStringLiteral("。")));
+        pages.addSpace(pages.mm(4));
+        return;
+    }
+
+    // The drawing under the section's heading and its title, one block (no heading
+    // left alone at the foot of a page), as large as the body's width allows, never
+    // taller than a page.
+    const sheet_report::Block drawingTitle = paragraph(pages, QStringLiteral("系统图"), 9, true);
+    const sheet_report::Block title{
+        heading.height + drawingTitle.height, [heading, drawingTitle](QPainter& p, const QRectF& r) {
+            heading.paint(p, QRectF(r.topLeft(), QSizeF(r.width(), heading.height)));
+            drawingTitle.paint(
+                p, QRectF(r.topLeft() + QPointF(0, heading.height), QSizeF(r.width(), drawingTitle.height)));
+        }};
+    auto layout = std::make_shared<const circuit_layout::Layout>(
+        circuit_layout::layOut(circuit_layout::drawnShape(circuit)));
+    const QSizeF size = circuit_drawing::size(*layout);
+    const qreal scale = std::min({pages.width() / size.width(),
+        (pages.height() * 0.9 - title.height) / size.height(), pages.mm(0.32)});
+    // What a unit comes to in the pixels of a screen, which decides what is written.
+    const double shown = scale * 96 / pages.device()->logicalDpiX();
+    pages.add({title.height + size.height() * scale,
+        [title, layout, &sheet, scale, shown, size](QPainter& p, const QRectF& r) {
+            title.paint(p, QRectF(r.topLeft(), QSizeF(r.width(), title.height)));
+            p.save();
+            p.translate(r.topLeft() + QPointF(0, title.height));
+            p.scale(scale, scale);
+            p.setRenderHint(QPainter::Antialiasing);
+            circuit_drawing::paint(
+                p, sheet, *layout, QRectF(QPointF(0, 0), size), shown, circuit_drawing::Style::Print);
+            p.restore();
+        }});
+    pages.add(paragraph(pages,
+        QStringLiteral("图例：自左侧热源起，每一管段为一段线，上注编号，下注管径和流量；粗线为最不利环路；"
+                       "虚线并标有阀门符号者为需调节的分支，其下注明需消耗的压差和所需 Kv；"
+                       "管段末端的方框为末端（散热设备及其阀门），旁注末端压差。")));
+    pages.addSpace(pages.mm(3));
+
+    pages.add(paragraph(pages, QStringLiteral("环路"), 9, true));
+    std::vector<QStringList> loops;
+    loops.reserve(circuit.loops.size());
+    for (std::size_t i = 0; i < circuit.loops.size(); ++i) {
+        const sheet::Loop& loop = circuit.loops[i];
+        loops.push_back({QString::number(i + 1), circuit_display::pathText(sheet, loop),
+            circuit_display::kpa(loop.lossKpa), circuit_display::kpa(loop.leftOverKpa),
+            circuit_display::kv(loop.kv), loop.critical ? QStringLiteral("最不利") : QString()});
+    }
+    table(pages,
+        {QStringLiteral("序号"), QStringLiteral("环路（自热源起）"), QStringLiteral("压力损失(kPa)"),
+            QStringLiteral("剩余压头(kPa)"), QStringLiteral("所需Kv"), QStringLiteral("备注")},
+        loops, {false, true, false, false, false, false});
+    pages.addSpace(pages.mm(3));
+
+    pages.add(paragraph(pages,
+        circuit.maxImbalance ? QStringLiteral("并联环路平衡（不平衡率限值 %1 %）")
+                                   .arg(circuit_display::percent(*circuit.maxImbalance))
+                             : QStringLiteral("并联环路平衡（限值标准未给出不平衡率限值，未判定）"),
+        9, true));
+    std::vector<QStringList> branches;
+    for (const sheet::Branching& branching : circuit.branchings) {
+        for (const sheet::Branch& b : branching.branches)
+            branches.push_back({circuit_display::branchingName(sheet, branching),
+                circuit_display::sectionName(sheet, b.first), circuit_display::kpa(b.lossKpa),
+                circuit_display::percent(b.imbalance), circuit_display::branchStatus(circuit, b),
+                b.balanced ? QString() : circuit_display::kpa(b.takeUpKpa), circuit_display::kv(b.kv)});
+    }
+    if (branches.empty()) {
+        pages.add(paragraph(pages, QStringLiteral("管网没有分支点。")));
+    } else {
+        table(pages,
+            {QStringLiteral("分支点"), QStringLiteral("分支首段"), QStringLiteral("分支损失(kPa)"),
+                QStringLiteral("不平衡率(%)"), QStringLiteral("状态"), QStringLiteral("需消耗压差(kPa)"),
+                QStringLiteral("所需Kv")},
+            branches, {true, true, false, false, false, false, false});
+    }
+    pages.addSpace(pages.mm(3));
+
+    pages.add(paragraph(pages, QStringLiteral("水泵扬程"), 9, true));
+    pages.add(paragraph(pages, circuit_display::pumpHeadWorking(sheet) + QStringLiteral("。")));
     pages.addSpace(pages.mm(4));
 }
 
@@ -365,6 +610,25 @@ void calculationNotes(Pages& pages, const Context& context)
         QStringLiteral("7. 合计压力损失为各能计算管段 P 的未修约值之和；折合水柱高度 H = P / (ρ₀ × g)，"
                        "ρ₀ = 1000 kg/m³，g = 9.80665 m/s²。"),
         QStringLiteral("8. 数值修约：流速、比摩阻、压力损失均保留两位小数；输入数据按填写原样列出。"),
+        QStringLiteral(
+            "9. 管网：各管段以“上游管段”栏所填的编号与上游管段相连，组成自热源起的枝状管网；未填上游管段"
+            "的管段自热源起。流量栏和负荷栏均为空、且有下游管段的管段，其流量取各下游管段流量之和。"
+            "表中未填写任何上游管段时，各管段按表中顺序串联为一个环路（合计压力损失即该环路的损失）。"
+            "上游管段不存在、编号重复、形成循环、末端压差无效或不能计算的管段，以及其下游各管段，"
+            "不计入环路计算。"),
+        QStringLiteral(
+            "10. 环路：自热源至每一末端管段（无下游管段者）为一个环路，其压力损失为沿途各管段压力损失之和"
+            "加该末端管段的末端压差；压力损失最大者为最不利环路。其余环路的剩余压头为最不利环路损失"
+            "与本环路损失之差，可由末端阀门消耗，所需 Kv 按第 11 条公式计算。"),
+        QStringLiteral(
+            "11. 并联环路平衡：在每一分支点（有两个及以上下游管段的管段，或有多个管段自热源起时的热源），"
+            "各分支的损失取该分支自其首段起各环路损失的最大值（不含共用段，含末端压差）；"
+            "不平衡率 = (最大分支损失 − 本分支损失) / 最大分支损失。超过限值标准的不平衡率限值时为“需调节”，"
+            "需消耗压差 Δp 为两者之差，分支首段平衡阀所需 Kv = Q / √Δp，Q 为分支首段流量（m³/h，"
+            "由质量流量按该段介质密度换算），Δp 以 bar 计（100 kPa = 1 bar）。"),
+        QStringLiteral(
+            "12. 水泵扬程 = (最不利环路压力损失 + 热源损失) × (1 + 裕量)，热源损失和裕量随计算表保存；"
+            "折合水柱高度同第 7 条。"),
     };
     for (const QString& note : notes)
         pages.add(paragraph(pages, note));
@@ -387,13 +651,17 @@ void calculationNotes(Pages& pages, const Context& context)
                           .arg(*profile->economicLow)
                           .arg(profile->economicHigh ? QString::number(*profile->economicHigh)
                                                      : QStringLiteral("—"));
+        if (profile->maxImbalance)
+            values += QStringLiteral("\n并联环路（不包括共用段）压力损失相对差额：不大于 %1%。")
+                          .arg(*profile->maxImbalance * 100);
         pages.add(paragraph(pages, values));
         for (const design::LimitSource& source : profile->sources) {
             const QString what = source.quantity == "velocity" ? QStringLiteral("最大流速")
                 : source.quantity == "maximumSpecificLoss"     ? QStringLiteral("最大比摩阻")
                 : source.quantity == "economicRange"           ? QStringLiteral("经济比摩阻")
-                : source.quantity == sheet::kCustomProfileId   ? QStringLiteral("各限值")
-                                                               : qs(source.quantity);
+                : source.quantity == "maxImbalance" ? QStringLiteral("并联环路压力损失相对差额")
+                : source.quantity == sheet::kCustomProfileId ? QStringLiteral("各限值")
+                                                             : qs(source.quantity);
             pages.add(paragraph(
                 pages, QStringLiteral("依据（%1）：%2，%3").arg(what, qs(source.source), qs(source.clause))));
         }
@@ -419,6 +687,7 @@ void render(
     titleBlock(pages, context);
     runsTable(pages, context);
     totals(pages, context);
+    circuitSection(pages, context);
     calculationNotes(pages, context);
 
     // Header and footer on every page, now that the number of pages is known.

@@ -18,7 +18,7 @@ class QPainter;
 // The calculation report (计算书) a checker signs: A4 landscape pages, each with a
 // header (the project and the title) and a footer (第 x 页 共 y 页); on the first page
 // the title block; then the table of runs, its heading repeated on every page and no
-// row ever split; the totals, the status legend and the 计算说明 (the formulas as the
+// row ever split; the totals, the circuit (环路计算), the status legend and the 计算说明 (the formulas as the
 // program computes them, the water properties, the limits profile and its sources).
 // Black text and rules only (advice and violations differ in words, not only in
 // colour), so that it reads the same printed in black and white. The PDF and the
@@ -52,6 +52,8 @@ public:
 
     QPagedPaintDevice* device() const { return m_device; }
     qreal width() const { return m_width; }
+    // The body's height: the most one block can take.
+    qreal height() const { return m_height; }
     // Millimetres in the device's pixels.
     qreal mm(qreal millimetres) const;
     // The report's text font at a size in points.
@@ -85,6 +87,9 @@ private:
 void titleBlock(Pages& pages, const Context& context);
 void runsTable(Pages& pages, const Context& context);
 void totals(Pages& pages, const Context& context);
+// The circuit: for a tree its drawing, the loops, the balance at each branching and
+// the pump head with how it was made; for a flat sheet its one loop and the pump head.
+void circuitSection(Pages& pages, const Context& context);
 void calculationNotes(Pages& pages, const Context& context);
 
 // Lays the report out on a printer or PDF writer (A4 landscape, 12 mm margins).
