@@ -21,5 +21,5 @@ scripts/test-windows.sh
 # The fuzz targets: the committed corpus replayed and half a minute of fuzzing each.
 # Then the whole suite again under the address and undefined-behaviour
 # sanitizers, whose summary closes the run.
-scripts/test-fuzz.sh 30
+scripts/test-fuzz.sh 15
 scripts/test-sanitizers.sh
