@@ -467,7 +467,7 @@ void MainWindow::restoreSettings()
     m_area = dockArea(settings->value(kAssistantArea, int(kAssistantAreaDefault)).toInt());
     m_floating = flag(kAssistantFloating, kAssistantFloatingDefault);
     m_floatingGeometry = settings->value(kAssistantGeometry).toByteArray();
-    restoreGeometry(settings->value(kWindowGeometry).toByteArray());
+    const bool sized = restoreGeometry(settings->value(kWindowGeometry).toByteArray());
     // Where the docks were and how large, applied as each is created.
     restoreState(settings->value(kWindowState).toByteArray());
     if (flag(kAssistantOpen, kAssistantOpenDefault))
@@ -476,6 +476,13 @@ void MainWindow::restoreSettings()
         showSheet(true);
     if (flag(kCircuitOpen, kCircuitOpenDefault))
         showCircuit(true);
+    // Settings of an earlier version open a dock without giving the window a size: once
+    // shown, the window grows to the screen's room, as when a dock is opened by hand.
+    const auto docked = [](const QDockWidget* dock) {
+        return dock && !dock->isHidden() && !dock->isFloating();
+    };
+    if (!sized && (docked(m_assistant) || docked(m_sheetDock) || docked(m_circuitDock)))
+        QTimer::singleShot(0, this, &MainWindow::growToFit);
 }
 
 void MainWindow::saveSettings() const

@@ -51,6 +51,7 @@ private slots:
 
     void startsAsTheFormWithAMenuBar();
     void assistantClosedAtFirstStartAndRemembered();
+    void dockOpenWithoutAWindowSizeGrowsTheWindow();
     void unreadableSettingsAreIgnored_data();
     void unreadableSettingsAreIgnored();
     void sizingRowsAreTheLinesAfterChoosing_data();
@@ -180,6 +181,25 @@ void MainWindowTest::assistantClosedAtFirstStartAndRemembered()
         QCOMPARE(window.dockWidgetArea(window.assistant()), Qt::LeftDockWidgetArea);
         QCOMPARE(window.assistant()->profileId(), QStringLiteral("network-main"));
     }
+}
+
+// Settings of an earlier version open the assistant but give the window no size: once
+// shown, the window takes the screen's room as when the assistant is opened by hand.
+void MainWindowTest::dockOpenWithoutAWindowSizeGrowsTheWindow()
+{
+    QDir().mkpath(QFileInfo(settingsFile()).path());
+    {
+        QFile file(settingsFile());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("[assistant]\nopen=true\n");
+    }
+    MainWindow window;
+    window.show();
+    QVERIFY(window.assistant() && window.assistant()->isVisible());
+    const QSize room = window.screen()->availableGeometry().size() -
+        (window.frameGeometry().size() - window.geometry().size());
+    QTRY_COMPARE(window.height(), room.height());
+    QVERIFY(window.width() >= room.width());
 }
 
 void MainWindowTest::unreadableSettingsAreIgnored_data()
